@@ -193,6 +193,22 @@ void MakeFolders(const std::string& path) {
   }
 }
 
+// The CRC stored after an entry's data, read from the archive itself: the block reads stop
+// a little past the data, so the descriptor may lie beyond what they fetched.
+int ReadDescriptorCrc(TStream& file, int64_t at, uint32_t dataCrc, uint32_t& crc) {
+  uint8_t d[8];
+  if (file.Seek(at, soFromBeginning) != at) return kZipReadError;
+  const int32_t got = file.Read(d, sizeof d);
+  if (got < 4) return kZipReadError;
+  crc = Get32(d);
+  // Most writers put a signature in front of the descriptor.
+  if (crc == kDescriptorSignature && dataCrc != kDescriptorSignature) {
+    if (got < 8) return kZipReadError;
+    crc = Get32(d + 4);
+  }
+  return 0;
+}
+
 bool Exists(const std::string& path) { return Platform().ItemAttributes(path) != kNoFileAttributes; }
 
 // Decodes one entry into path. The data goes into a new file beside the target, which
@@ -266,14 +282,8 @@ int ZipExtractOne(const std::string& archive, const std::string& outputPath,
   }
   if (r == 0 && descriptor) {
     in.AlignToByte();
-    uint32_t stored = in.Get(16);
-    stored |= in.Get(16) << 16;
-    // Most writers put a signature in front of the descriptor.
-    if (stored == kDescriptorSignature && ~window.Crc() != kDescriptorSignature) {
-      stored = in.Get(16);
-      stored |= in.Get(16) << 16;
-    }
-    crc = stored;
+    r = ReadDescriptorCrc(*file, dataStart + static_cast<int64_t>(in.BitsConsumed() / 8),
+                          window.Crc(), crc);
   }
   out.reset();
   file.reset();

@@ -1,6 +1,7 @@
 #include "viewers/zip/Unzip.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -224,6 +225,77 @@ TEST_F(UnzipTest, DataDescriptorsAndOtherWriters) {
       for (auto& p : fs::recursive_directory_iterator(ref)) {
         if (!p.is_regular_file()) continue;
         EXPECT_EQ(ReadFile(out / fs::relative(p.path(), ref)), ReadFile(p.path())) << p.path();
+      }
+    }
+  }
+}
+
+// Raw deflate (no zlib header), as zip stores method 8.
+std::string DeflateRaw(const std::string& data) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// Data whose deflated form is exactly packedSize bytes: some text, then random bytes, whose
+// count is searched for (each byte of them adds about one byte).
+tRawEntry DeflatedOfSize(uint32_t packedSize) {
+  std::string text;
+  for (int i = 0; text.size() < 1500; ++i) text += "entry text " + std::to_string(i % 37) + "\n";
+  const auto noise = RandomBytes(packedSize + 64, packedSize);
+  const size_t textPacked = DeflateRaw(text).size();
+  for (size_t n = packedSize > textPacked + 40 ? packedSize - textPacked - 40 : 0; n < noise.size(); ++n) {
+    const std::string data = text + std::string(noise.begin(), noise.begin() + static_cast<ptrdiff_t>(n));
+    std::string packed = DeflateRaw(data);
+    if (packed.size() == packedSize) return {"d.bin", data, packed, 8};
+    if (packed.size() > packedSize) break;
+  }
+  ADD_FAILURE() << "no data deflates to " << packedSize << " bytes";
+  return {};
+}
+
+// Entries whose CRC and sizes follow the data, with compressed sizes at and around the edges
+// of the blocks the reader reads (4096 bytes), stored and deflated, with and without the
+// descriptor's signature: every one extracts, as Info-ZIP extracts it.
+TEST_F(UnzipTest, DescriptorAtEveryBlockEdge) {
+  const bool haveUnzip = testsupport::HaveTool("unzip");
+  for (uint32_t edge : {4096u, 8192u}) {
+    for (uint32_t packedSize = edge - 9; packedSize <= edge + 2; ++packedSize) {
+      for (uint16_t method : {0, 8}) {
+        tRawEntry e;
+        if (method == 0) {
+          const auto bytes = RandomBytes(packedSize, packedSize);
+          e = {"s.bin", std::string(bytes.begin(), bytes.end()), std::string(bytes.begin(), bytes.end()), 0};
+        } else {
+          e = DeflatedOfSize(packedSize);
+        }
+        ASSERT_EQ(e.packed.size(), packedSize);
+        for (int descriptor : {1, 2}) {
+          e.descriptor = descriptor;
+          const std::string label = "size " + std::to_string(packedSize) + " method " +
+                                    std::to_string(method) + " descriptor " + std::to_string(descriptor);
+          const fs::path archive = dir_ / "dd.zip";
+          WriteFile(archive, MakeZip({e, {"after.txt", "next", "next"}}));
+          const fs::path out = dir_ / "out";
+          fs::remove_all(out);
+          fs::create_directories(out);
+          EXPECT_EQ(ZipExtractAll(archive.string(), out.string(), "*.*", nullptr, nullptr, nullptr, nullptr), 2)
+              << label;
+          EXPECT_EQ(ReadFile(out / e.name), std::vector<uint8_t>(e.data.begin(), e.data.end())) << label;
+          if (haveUnzip) {
+            std::vector<uint8_t> theirs;
+            EXPECT_EQ(testsupport::Run("unzip -p " + archive.string() + " " + e.name, &theirs), 0) << label;
+            EXPECT_EQ(theirs, std::vector<uint8_t>(e.data.begin(), e.data.end())) << label;
+          }
+        }
       }
     }
   }
