@@ -166,16 +166,16 @@ bool PumpThrough(void* data, int percent) {
   return engine.pump ? engine.pump(engine.pumpData, percent) : false;
 }
 
-// A name that would write outside the target folder: a drive, a leading separator or a ".."
-// part. Such an entry is refused.
-bool EscapesFolder(const std::string& name) {
+// A name that would write outside the target folder (a drive, a leading separator or a ".."
+// part) or into a device (a part named con, aux.txt, LPT1 ...). Such an entry is refused.
+bool RefusedName(const std::string& name) {
   if (name.empty()) return false;
   if (name[0] == '\\' || name.find(':') != std::string::npos) return true;
   size_t start = 0;
   for (;;) {
     const size_t end = name.find('\\', start);
     const std::string part = name.substr(start, end == std::string::npos ? end : end - start);
-    if (part == "..") return true;
+    if (part == ".." || IsDosDeviceName(part)) return true;
     if (end == std::string::npos) return false;
     start = end + 1;
   }
@@ -208,6 +208,49 @@ int ReadDescriptorCrc(TStream& file, int64_t at, uint32_t dataCrc, uint32_t& crc
   }
   return 0;
 }
+
+// Puts the new file in place of the old. A read-only file in the way refuses the rename: its
+// attributes are cleared for a second try and put back when that fails too, so that the old
+// file stays as it was unless it is really replaced.
+bool ReplaceOutput(const std::string& partPath, const std::string& outputPath) {
+  if (Platform().ReplaceFile(partPath, outputPath)) return true;
+  const uint32_t old = Platform().ItemAttributes(outputPath);
+  if (old == kNoFileAttributes || (old & 16) != 0 || (old & 7) == 0) return false;
+  Platform().SetItemAttributes(outputPath, 0);
+  if (Platform().ReplaceFile(partPath, outputPath)) return true;
+  Platform().SetItemAttributes(outputPath, old);
+  return false;
+}
+
+// The free space of the target's disk, asked again only when an entry seems not to fit into
+// what is left of the last answer: entries that share their data (a bomb) stop before the
+// disk is full, and an archive of many small files costs few questions.
+class tDiskRoom {
+ public:
+  explicit tDiskRoom(std::string folder) : folder_(std::move(folder)) {}
+  bool Fits(uint64_t size) {
+    if (known_ && size <= left_) return true;
+    if (!Ask()) return true;  // no answer: the writes will tell
+    return size <= left_;
+  }
+  void Used(uint64_t size) { left_ = size < left_ ? left_ - size : 0; }
+
+ private:
+  // The target folder may not exist yet: its nearest existing parent is on the same disk.
+  bool Ask() {
+    std::string path = folder_;
+    for (;;) {
+      uint64_t total = 0;
+      if (Platform().DiskFreeBytes(path, left_, total)) return known_ = true;
+      const size_t cut = path.find_last_of('\\', path.size() >= 2 ? path.size() - 2 : 0);
+      if (cut == std::string::npos || cut == 0) return known_ = false;
+      path.resize(cut + 1);
+    }
+  }
+  std::string folder_;
+  uint64_t left_ = 0;
+  bool known_ = false;
+};
 
 bool Exists(const std::string& path) { return Platform().ItemAttributes(path) != kNoFileAttributes; }
 
@@ -244,7 +287,7 @@ int ZipExtractOne(const std::string& archive, const std::string& outputPath,
   }
   MakeFolders(outputPath);
   const std::string partPath = UniqueFileName(outputPath + ".part");
-  auto out = CreateFileStream(NativeName(partPath));
+  auto out = partPath.empty() ? nullptr : CreateFileStream(NativeName(partPath));
   if (!out) return kZipWriteError;
 
   PumpThrough(nullptr, 0);
@@ -293,10 +336,7 @@ int ZipExtractOne(const std::string& archive, const std::string& outputPath,
     Platform().RemoveFile(partPath);
     return r;
   }
-  // A read-only file in the way would refuse the rename: its attributes go first, and only
-  // now, so that a failed entry leaves the old file as it was.
-  if (Exists(outputPath)) Platform().SetItemAttributes(outputPath, 0);
-  if (!Platform().ReplaceFile(partPath, outputPath)) {
+  if (!ReplaceOutput(partPath, outputPath)) {
     Platform().RemoveFile(partPath);
     return kZipWriteError;
   }
@@ -473,6 +513,7 @@ int32_t ZipExtract(const std::string& archiveIn, const std::string& folderIn,
 
   int32_t counter = -1, extracted = 0;
   uint32_t runSize = 0, runPacked = 0;
+  tDiskRoom room(folder);
   for (int walk = 0; walk == 0; walk = cursor.Next()) {
     const tZipDirEntry& e = cursor.Entry;
     const bool isDir = EndsInSeparator(e.Name);
@@ -489,16 +530,19 @@ int32_t ZipExtract(const std::string& archiveIn, const std::string& folderIn,
     if (!quiet) Report(kZipRecEntryStart);
 
     int r;
-    if (EscapesFolder(e.Name)) {
-      r = kZipWriteError;
-    } else if (!isDir && Exists(outputPath) && question &&
+    if (RefusedName(name)) {
+      r = kZipRefusedName;
+    } else if (!isDir && question && Exists(outputPath) &&
                !question(questionData, &engine.record)) {
       engine.record.RecordCode = kZipRecProgress;
       engine.record.Method = 9;
       Report(static_cast<int32_t>(e.Size));
       r = 0;
+    } else if (!isDir && !room.Fits(e.Size)) {
+      r = kZipDiskFull;
     } else {
       r = ZipExtractOne(archive, outputPath, e);
+      if (r == 0 && !isDir) room.Used(e.Size);
     }
     if (r != 0) {
       engine.record.RecordCode = kZipRecFailed;
