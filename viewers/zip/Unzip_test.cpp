@@ -246,28 +246,43 @@ std::string DeflateRaw(const std::string& data) {
   return out;
 }
 
-// Data whose deflated form is exactly packedSize bytes: some text, then random bytes, whose
-// count is searched for (each byte of them adds about one byte).
+// A deflate stream of exactly packedSize bytes: random bytes in a stored block, then some
+// text in a final block of fixed codes (8 bits a letter), which ends inside its last byte.
 tRawEntry DeflatedOfSize(uint32_t packedSize) {
   std::string text;
-  for (int i = 0; text.size() < 1500; ++i) text += "entry text " + std::to_string(i % 37) + "\n";
-  const auto noise = RandomBytes(packedSize + 64, packedSize);
-  const size_t textPacked = DeflateRaw(text).size();
-  for (size_t n = packedSize > textPacked + 40 ? packedSize - textPacked - 40 : 0; n < noise.size(); ++n) {
-    const std::string data = text + std::string(noise.begin(), noise.begin() + static_cast<ptrdiff_t>(n));
-    std::string packed = DeflateRaw(data);
-    if (packed.size() == packedSize) return {"d.bin", data, packed, 8};
-    if (packed.size() > packedSize) break;
-  }
-  ADD_FAILURE() << "no data deflates to " << packedSize << " bytes";
-  return {};
+  for (int i = 0; text.size() < 200; ++i) text += "entry text " + std::to_string(i % 37) + "\n";
+  const uint32_t n = packedSize - static_cast<uint32_t>(text.size()) - 7;
+  const auto noise = RandomBytes(n, packedSize);
+  std::string packed = {0, static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(~n),
+                        static_cast<char>(~n >> 8)};
+  packed.append(noise.begin(), noise.end());
+  uint32_t acc = 0;
+  int bits = 0;
+  auto put = [&](uint32_t bit) {
+    acc |= bit << bits;
+    if (++bits == 8) {
+      packed += static_cast<char>(acc);
+      acc = 0;
+      bits = 0;
+    }
+  };
+  auto code = [&](uint32_t c, int length) {  // first bit first
+    for (int b = length - 1; b >= 0; --b) put((c >> b) & 1u);
+  };
+  put(1);  // the final block
+  put(1);  // of fixed codes (type 1, low bit first)
+  put(0);
+  for (const unsigned char ch : text) code(0x30 + ch, 8);
+  code(0, 7);  // end of block
+  if (bits) packed += static_cast<char>(acc);
+  return {"d.bin", std::string(noise.begin(), noise.end()) + text, packed, 8};
 }
 
 // Entries whose CRC and sizes follow the data, with compressed sizes at and around the edges
 // of the blocks the reader reads (4096 bytes), stored and deflated, with and without the
 // descriptor's signature: every one extracts, as Info-ZIP extracts it.
 TEST_F(UnzipTest, DescriptorAtEveryBlockEdge) {
-  const bool haveUnzip = testsupport::HaveTool("unzip");
+  std::map<std::string, std::string> expected;  // archive name -> the entry's data
   for (uint32_t edge : {4096u, 8192u}) {
     for (uint32_t packedSize = edge - 9; packedSize <= edge + 2; ++packedSize) {
       for (uint16_t method : {0, 8}) {
@@ -281,24 +296,28 @@ TEST_F(UnzipTest, DescriptorAtEveryBlockEdge) {
         ASSERT_EQ(e.packed.size(), packedSize);
         for (int descriptor : {1, 2}) {
           e.descriptor = descriptor;
-          const std::string label = "size " + std::to_string(packedSize) + " method " +
-                                    std::to_string(method) + " descriptor " + std::to_string(descriptor);
-          const fs::path archive = dir_ / "dd.zip";
+          const std::string label = "dd_" + std::to_string(packedSize) + "_" + std::to_string(method) + "_" +
+                                    std::to_string(descriptor);
+          const fs::path archive = dir_ / (label + ".zip");
           WriteFile(archive, MakeZip({e, {"after.txt", "next", "next"}}));
-          const fs::path out = dir_ / "out";
-          fs::remove_all(out);
-          fs::create_directories(out);
+          const fs::path out = dir_ / label;
           EXPECT_EQ(ZipExtractAll(archive.string(), out.string(), "*.*", nullptr, nullptr, nullptr, nullptr), 2)
               << label;
           EXPECT_EQ(ReadFile(out / e.name), std::vector<uint8_t>(e.data.begin(), e.data.end())) << label;
-          if (haveUnzip) {
-            std::vector<uint8_t> theirs;
-            EXPECT_EQ(testsupport::Run("unzip -p " + archive.string() + " " + e.name, &theirs), 0) << label;
-            EXPECT_EQ(theirs, std::vector<uint8_t>(e.data.begin(), e.data.end())) << label;
-          }
+          expected[label] = e.data;
         }
       }
     }
+  }
+  if (!testsupport::HaveTool("unzip")) return;
+  // Info-ZIP extracts the same archives (in one shell: starting a process from here is slow).
+  ASSERT_EQ(testsupport::Run("cd " + dir_.string() +
+                             " && for f in dd_*.zip; do unzip -qq -o $f -d ${f%.zip}.ref || exit 1; done"),
+            0);
+  for (const auto& [label, data] : expected) {
+    const fs::path ref = dir_ / (label + ".ref");
+    const fs::path file = fs::exists(ref / "s.bin") ? ref / "s.bin" : ref / "d.bin";
+    EXPECT_EQ(ReadFile(file), std::vector<uint8_t>(data.begin(), data.end())) << label;
   }
 }
 
