@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/uBuffStream.h"
@@ -72,16 +73,22 @@ class tZipDirCursor {
   int First(const std::string& archive);
   // The next entry into Entry; kZipNoMoreEntries at the end.
   int Next();
+  // The sums of the sizes over every entry, leaving the walk where it is.
+  void Totals(uint32_t& size, uint32_t& packed);
+  // The archive, open for the whole walk (an extraction reads every entry through it).
+  TStream& File() { return *file_; }
   tZipDirEntry Entry;
 
  private:
+  std::unique_ptr<TStream> file_;
   std::vector<uint8_t> dir_;
   size_t pos_ = 0;
 };
 
 int tZipDirCursor::First(const std::string& archive) {
-  auto file = OpenArchive(archive);
-  if (!file) return kZipCannotRead;
+  file_ = OpenArchive(archive);
+  if (!file_) return kZipCannotRead;
+  TStream* file = file_.get();
   const int64_t size = file->Size();
   if (size <= 0) return kZipCannotRead;
   // Search backwards for the end record through windows of 4096 bytes that overlap by 22.
@@ -120,6 +127,19 @@ int tZipDirCursor::First(const std::string& archive) {
     return kZipNoDirectory;
   pos_ = 0;
   return Next();
+}
+
+void tZipDirCursor::Totals(uint32_t& size, uint32_t& packed) {
+  const size_t pos = pos_;
+  const tZipDirEntry entry = Entry;
+  size = packed = 0;
+  pos_ = 0;
+  while (Next() == 0) {
+    size += Entry.Size;
+    packed += Entry.PackedSize;
+  }
+  pos_ = pos;
+  Entry = entry;
 }
 
 int tZipDirCursor::Next() {
@@ -181,15 +201,25 @@ bool RefusedName(const std::string& name) {
   }
 }
 
+// What one extraction run keeps from entry to entry: the input and window buffers (never
+// cleared: no decoder reads what its own entry has not written), and the folders known to exist.
+struct tRun {
+  std::unique_ptr<uint8_t[]> input{new uint8_t[unzip::tInput::kBlock]};
+  std::unique_ptr<uint8_t[]> window{new uint8_t[unzip::tOutput::kWindow]};
+  std::unordered_set<std::string> folders;
+};
+
 // Creates the folders of a path up to (not including) its last part.
-void MakeFolders(const std::string& path) {
+void MakeFolders(const std::string& path, std::unordered_set<std::string>& known) {
+  const size_t last = path.find_last_of('\\');
+  if (last == std::string::npos || known.count(path.substr(0, last))) return;
   for (size_t i = 1; i < path.size(); ++i) {
     if (path[i] != '\\') continue;
-    const std::string folder = path.substr(0, i);
+    std::string folder = path.substr(0, i);
     if (folder.size() == 2 && folder[1] == ':') continue;  // a drive root
-    if (Platform().ItemAttributes(folder) == kNoFileAttributes &&
-        !Platform().MakeFolder(folder))
-      return;
+    if (known.count(folder)) continue;
+    if (Platform().ItemAttributes(folder) == kNoFileAttributes && !Platform().MakeFolder(folder)) return;
+    known.insert(std::move(folder));
   }
 }
 
@@ -256,10 +286,7 @@ bool Exists(const std::string& path) { return Platform().ItemAttributes(path) !=
 
 // Decodes one entry into path. The data goes into a new file beside the target, which
 // replaces the target only when the entry decoded with the right CRC.
-int ZipExtractOne(const std::string& archive, const std::string& outputPath,
-                  const tZipDirEntry& entry) {
-  auto file = OpenArchive(archive);
-  if (!file) return kZipCannotOpen;
+int ZipExtractOne(TStream* file, const std::string& outputPath, const tZipDirEntry& entry, tRun& run) {
   if (file->Seek(entry.LocalOffset, soFromBeginning) != entry.LocalOffset) return kZipReadError;
   uint8_t h[kLocalHeaderSize];
   if (file->Read(h, kLocalHeaderSize) != kLocalHeaderSize || Get32(h) != kLocalSignature)
@@ -281,38 +308,27 @@ int ZipExtractOne(const std::string& archive, const std::string& outputPath,
   const int64_t dataStart = int64_t{entry.LocalOffset} + kLocalHeaderSize + Get16(h + 26) + Get16(h + 28);
   if (file->Seek(dataStart, soFromBeginning) != dataStart) return kZipReadError;
 
-  if (EndsInSeparator(outputPath)) {
-    MakeFolders(outputPath);
-    return 0;
-  }
-  MakeFolders(outputPath);
+  MakeFolders(outputPath, run.folders);
+  if (EndsInSeparator(outputPath)) return 0;
   const std::string partPath = UniqueFileName(outputPath + ".part");
   auto out = partPath.empty() ? nullptr : CreateFileStream(NativeName(partPath));
   if (!out) return kZipWriteError;
 
   PumpThrough(nullptr, 0);
-  unzip::tInput in(*file, packedSize, PumpThrough, nullptr);
-  unzip::tOutput window(*out, [](uint32_t n) {
-    engine.record.RecordCode = kZipRecProgress;
-    Report(static_cast<int32_t>(n));
-  });
+  unzip::tInput in(*file, packedSize, PumpThrough, nullptr, run.input.get());
+  unzip::tOutput window(
+      *out,
+      [](uint32_t n) {
+        engine.record.RecordCode = kZipRecProgress;
+        Report(static_cast<int32_t>(n));
+      },
+      run.window.get());
   window.SetLimit(size);
   int r;
   switch (method) {
-    case 0: {
-      r = 0;
-      std::vector<uint8_t> chunk(unzip::tOutput::kWindow);
-      for (uint32_t left = packedSize; left > 0 && r == 0;) {
-        const uint32_t n = std::min<uint32_t>(left, unzip::tOutput::kWindow);
-        uint32_t got = 0;
-        if (!in.ReadBytes(chunk.data(), n, got)) r = in.Aborted() ? kZipAborted : kZipReadError;
-        for (uint32_t i = 0; i < got; ++i) window.Put(chunk[i]);
-        if (window.Failed()) r = kZipWriteError;
-        left -= n;
-      }
-      if (r == 0 && !window.Flush()) r = kZipWriteError;
+    case 0:
+      r = unzip::Unstore(in, window, packedSize);
       break;
-    }
     case 1:
       r = unzip::Unshrink(in, window, packedSize);
       break;
@@ -329,7 +345,6 @@ int ZipExtractOne(const std::string& archive, const std::string& outputPath,
                           window.Crc(), crc);
   }
   out.reset();
-  file.reset();
   if (r == 0 && window.Overflow()) r = kZipBadData;
   if (r == 0 && window.Crc() != crc) r = kZipCrcError;
   if (r != 0) {
@@ -502,8 +517,8 @@ int32_t ZipExtract(const std::string& archiveIn, const std::string& folderIn,
     return kZipNoDirectory;
   }
   // Start record: the archive's totals.
-  uint32_t packedAll = 0;
-  const uint32_t sizeAll = ZipTotalSizes(archive, packedAll);
+  uint32_t sizeAll = 0, packedAll = 0;
+  cursor.Totals(sizeAll, packedAll);
   CopyName(engine.record.Name, archive);
   engine.record.Size = sizeAll;
   engine.record.PackedSize = packedAll;
@@ -514,6 +529,7 @@ int32_t ZipExtract(const std::string& archiveIn, const std::string& folderIn,
   int32_t counter = -1, extracted = 0;
   uint32_t runSize = 0, runPacked = 0;
   tDiskRoom room(folder);
+  tRun run;
   for (int walk = 0; walk == 0; walk = cursor.Next()) {
     const tZipDirEntry& e = cursor.Entry;
     const bool isDir = EndsInSeparator(e.Name);
@@ -541,7 +557,7 @@ int32_t ZipExtract(const std::string& archiveIn, const std::string& folderIn,
     } else if (!isDir && !room.Fits(e.Size)) {
       r = kZipDiskFull;
     } else {
-      r = ZipExtractOne(archive, outputPath, e);
+      r = ZipExtractOne(&cursor.File(), outputPath, e, run);
       if (r == 0 && !isDir) room.Used(e.Size);
     }
     if (r != 0) {
