@@ -601,6 +601,30 @@ TEST(BatchPrint, OkAsksThePrintDialogAndTheAlbumKeepsItsOrientation) {
   output.Remove(pdf);
 }
 
+// F1 in the batch forms asks for their own help topics, wherever the focus is.
+TEST(BatchForms, F1AsksForTheFormsHelpTopic) {
+  const std::vector<std::string> files = {"C:\\pics", "a.bmp"};
+  TdlgBatchPrint print(nullptr, &files);
+  TdlgBatchRename rename(nullptr, {"a.bmp"}, "C:\\pics");
+  struct Case {
+    TForm* form;
+    TWindow* focus;
+    int context;
+  } cases[] = {{&print, print.cbOutline, 59}, {&rename, rename.edBase, 69}};
+  const auto help = Application.OnHelp;
+  for (const Case& c : cases) {
+    int asked = -1;
+    Application.OnHelp = [&asked](int context) { asked = context; };
+    ShowWindow(c.form->Handle(), SW_SHOWNA);
+    c.focus->SetFocus();
+    PostMessageW(c.focus->Handle(), WM_KEYDOWN, VK_F1, 1);
+    Pump();
+    EXPECT_EQ(asked, c.context) << c.form->Caption();
+    ShowWindow(c.form->Handle(), SW_HIDE);
+  }
+  Application.OnHelp = help;
+}
+
 TEST(FindReplace, ReplacesInTheTaggedFilesAndLogsInColour) {
   const fs::path dir = testsupport::ScratchDir("fandr");
   const std::string text = "<IMG SRC=a.gif>\r\nimg\n";

@@ -312,3 +312,48 @@ TEST(ViewerFormRecords, AFolderThatGoesLeavesNoActiveRecord) {
   }
 }
 
+
+namespace {
+// Each picture's description in the thumbnail view as the list would draw it ("" for none).
+std::vector<std::string> Descriptions(Window& w) {
+  TOrvex_FileList& list = w.Files();
+  list.Repaint();  // the entries find their thumbnails while they are drawn
+  std::vector<std::string> out;
+  for (int i = 0; i < list.Count(); ++i) {
+    const TSrchRec* e = list.Entry(i);
+    if (!e || e->Kind() != '3') continue;
+    const int k = e->ThumbIndex;
+    out.push_back(e->Name + ": " +
+                  (k >= 0 && list.ThumbCaptions && k < int(list.ThumbCaptions->size())
+                       ? (*list.ThumbCaptions)[size_t(k)]
+                       : std::string()));
+  }
+  return out;
+}
+}  // namespace
+
+// The thumbnail view's descriptions stay with their pictures after F5 and after leaving the
+// folder and coming back.
+TEST(ViewerFormRecords, ThumbnailDescriptionsStayAfterARefreshAndAReturn) {
+  const fs::path root = testsupport::ScratchDir("rec_captions");
+  const fs::path pics = Pictures(root / "pics");
+  fs::copy_file(testsupport::TestData("jpeg/video-001.jpeg"), pics / "c.jpeg");
+  fs::permissions(pics / "c.jpeg", fs::perms::owner_write, fs::perm_options::add);
+  const fs::path other = Pictures(root / "other");
+  Window w(other);
+  w.form->SetBounds(0, 0, 1000, 700);
+  w.form->ToggleThumbnailDisplay();
+  w.Open(pics);
+  const std::vector<std::string> first = Descriptions(w);
+  ASSERT_EQ(first.size(), 3u);
+  for (const std::string& d : first) EXPECT_NE(d.find(" x "), std::string::npos) << d;
+  dialogtest::Screenshot(w.form->Handle(), "main-thumbs-first");
+  Key(w.form, VK_F5);
+  w.Idle();
+  EXPECT_EQ(Descriptions(w), first) << "after F5";
+  dialogtest::Screenshot(w.form->Handle(), "main-thumbs-f5");
+  w.Open(other);
+  w.Open(pics);
+  EXPECT_EQ(Descriptions(w), first) << "after a return";
+  dialogtest::Screenshot(w.form->Handle(), "main-thumbs-return");
+}
