@@ -17,11 +17,6 @@
 #include "online/uSocketRules.h"
 #include "online/uSocks.h"
 
-class ESocketException : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 enum TSocketState {
   wsInvalidState,
   wsOpened,
