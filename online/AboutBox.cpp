@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <ctime>
+#include <memory>
 
 #include "foundation/SoundMessageDialog.h"
 #include "foundation/cProgress.h"
@@ -134,9 +134,7 @@ TLabel* MakeLabel(TComponent* owner, TWindow* parent, int x, int y, int w, int h
   return l;
 }
 
-TDateTime BuildDate() {
-  return DosDateToDateTime(DosDateOfCompilerDate(__DATE__));
-}
+TDateTime BuildDate() { return DosDateToDateTime(DosDateOfCompilerDate(__DATE__)); }
 
 // The screen's pixels per inch (what the form's layout is scaled by).
 int ScreenPixelsPerInch() {
@@ -195,10 +193,12 @@ TAboutBox::TAboutBox(TComponent* owner, HWND ownerWindow) : TForm(owner, bsDialo
   TPanel* p0 = pages_[0];
   auto* topFrame = new TPanel(this, p0, 8, 8, kWidth - 16, 96);
   topFrame->BevelOuter = bvLowered;
-  ProgName = MakeLabel(this, topFrame, 4, 6, kWidth - 24, 24, LoadResString(sProgramName), taCenter);
+  ProgName =
+      MakeLabel(this, topFrame, 4, 6, kWidth - 24, 24, LoadResString(sProgramName), taCenter);
   ProgName->Font().SetSize(14);
   ProgName->Font().SetStyle(fsBold);
-  ProgVsn = MakeLabel(this, topFrame, 4, 32, kWidth - 24, 16, LoadResString(sVersionText), taCenter);
+  ProgVsn =
+      MakeLabel(this, topFrame, 4, 32, kWidth - 24, 16, LoadResString(sVersionText), taCenter);
   Compiled = MakeLabel(this, topFrame, 4, 50, kWidth - 24, 16,
                        "[" + BuildDateText(BuildDate()) + "]", taCenter);
   Copyrt = MakeLabel(this, topFrame, 4, 70, kWidth - 24, 16,
@@ -248,7 +248,7 @@ TAboutBox::TAboutBox(TComponent* owner, HWND ownerWindow) : TForm(owner, bsDialo
 
   // Page 1: system information.
   TPanel* p1 = pages_[1];
-  const char* captions[] = {"Windows:",      "Program Created:", "Installed To:",    "Windows Video:",
+  const char* captions[] = {"Windows:",     "Program Created:",  "Installed To:", "Windows Video:",
                             "Memory used:", "Memory available:", "Memory total:"};
   TLabel** values[] = {&info_v,      &info_written, &info_to,   &info_windows,
                        &info_memory, &info_avail,   &info_total};
@@ -406,10 +406,10 @@ void TAboutBox::FillInformation() {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
   GetVersionExW(&v);
 #pragma GCC diagnostic pop
-  info_v->SetCaption(LabelLines(Format("Version %d.%d %s build %s\r%s",
-                            {static_cast<int>(v.dwMajorVersion), static_cast<int>(v.dwMinorVersion),
-                             WindowsVersionText(), WindowsBuildText(),
-                             WideToUtf8(v.szCSDVersion)})));
+  info_v->SetCaption(
+      LabelLines(Format("Version %d.%d %s build %s\r%s",
+                        {static_cast<int>(v.dwMajorVersion), static_cast<int>(v.dwMinorVersion),
+                         WindowsVersionText(), WindowsBuildText(), WideToUtf8(v.szCSDVersion)})));
   const double days = DaysSinceBuild();
   info_written->SetCaption(LabelLines(BuildDateText(BuildDate()) + BuildAgeText(days)));
   info_written->Font().SetColor(days >= kOldBuildDays ? clRed : clBlack);
@@ -437,9 +437,9 @@ void TAboutBox::FillInformation() {
   m.dwLength = sizeof m;
   GlobalMemoryStatusEx(&m);
   info_avail->SetCaption(Format("%s (%.0n)", {SizeText(static_cast<int64_t>(m.ullAvailPhys)),
-                                             static_cast<double>(m.ullAvailPhys)}));
+                                              static_cast<double>(m.ullAvailPhys)}));
   info_total->SetCaption(Format("%s (%.0n)", {SizeText(static_cast<int64_t>(m.ullTotalPhys)),
-                                             static_cast<double>(m.ullTotalPhys)}));
+                                              static_cast<double>(m.ullTotalPhys)}));
 }
 
 TGuide2::tFetch TAboutBox::HttpFetch() {
@@ -449,6 +449,7 @@ TGuide2::tFetch TAboutBox::HttpFetch() {
     http.NoCache = true;
     http.URL = url;
     http.ReceiveStream = &target;
+    if (Guide.TransferLimit > 0) http.MaxBodySize = Guide.TransferLimit;
     http.OnDocData = [&progress](THttpCli* sender, const uint8_t*, int) {
       progress(sender->ContentLength(), sender->RcvdCount());
     };
@@ -483,6 +484,7 @@ void TAboutBox::btnNewVersionClick() {
           http.URL = url;
           TMemoryStream stream;
           http.ReceiveStream = &stream;
+          http.MaxBodySize = kOnlineTextLimit;
           http.Get();
           return std::string(stream.Data().begin(), stream.Data().end());
         },
@@ -498,12 +500,12 @@ void TAboutBox::btnNewVersionClick() {
     }
   }
   const tVersionMessage m = VersionCheckMessage(doc, VersionNumber);
-  Ask(m.Text, m.Kind == 0 ? mtError : mtInformation, MsgDlgButtons({mbOK, mbHelp}),
-      m.HelpContext);
+  Ask(m.Text, m.Kind == 0 ? mtError : mtInformation, MsgDlgButtons({mbOK, mbHelp}), m.HelpContext);
 }
 
 void TAboutBox::ShowGuidePage() {
-  const tGuidePage page = GuidePageTexts(Guide.LocalGuidePath(), Guide.LocalGuideDate(), Guide.Vsn());
+  const tGuidePage page =
+      GuidePageTexts(Guide.LocalGuidePath(), Guide.LocalGuideDate(), Guide.Vsn());
   btnV->SetEnabled(page.ViewEnabled);
   lblView->SetCaption(page.View);
   lblUpdate->SetCaption(page.Update);
