@@ -38,7 +38,8 @@ class TCreditsBox : public TPaintedWindow {
   }
   std::vector<std::string>* Lines = nullptr;
   int Position = 0;
-  // The spiral (not owned; null: the plain page) and the width the rules reach to.
+  // The spiral (not owned; null: the plain page) and the width of the frame above the box:
+  // the rules reach to it, and the plain page centres its text across it.
   void UseSpiral(TBitmap* spiral, int ruleEnd) {
     spiral_ = spiral && !spiral->Empty() ? spiral : nullptr;
     ruleEnd_ = ruleEnd;
@@ -88,11 +89,14 @@ class TCreditsBox : public TPaintedWindow {
     c.Font = Font();
     c.Font.SetColor(clNavy);
     c.Brush.SetStyle(bsClear);
+    if (!spiral_) {
+      // The block is centred as a whole, its lines flush left under the widest.
+      int widest = 0;
+      for (const std::string& line : *Lines) widest = std::max(widest, c.TextWidth(line));
+      x = CreditsTextLeft(ruleEnd_, widest);
+    }
     for (const std::string& line : *Lines) {
-      if (y > -lineHeight && y < r.bottom) {
-        const int w = c.TextWidth(line);
-        c.TextOut(spiral_ ? x : (w < r.right ? (r.right - w) / 2 : 0), y, line);
-      }
+      if (y > -lineHeight && y < r.bottom) c.TextOut(x, y, line);
       y += lineHeight;
     }
   }
@@ -201,8 +205,7 @@ TAboutBox::TAboutBox(TComponent* owner, HWND ownerWindow) : TForm(owner, bsDialo
       MakeLabel(this, topFrame, 4, 32, kWidth - 24, 16, LoadResString(sVersionText), taCenter);
   Compiled = MakeLabel(this, topFrame, 4, 50, kWidth - 24, 16,
                        "[" + BuildDateText(BuildDate()) + "]", taCenter);
-  Copyrt = MakeLabel(this, topFrame, 4, 70, kWidth - 24, 16,
-                     "Copyright " + LoadResString(sMakerName), taCenter);
+  Copyrt = MakeLabel(this, topFrame, 4, 70, kWidth - 24, 16, LoadResString(sMakerNotice), taCenter);
   // The logo in its frame: in 256 colours where the screen shows them, else in 16.
   const bool paletteScreen = Platform().ScreenColorBits() >= 8;
   Logo.LoadFromResourceName(paletteScreen ? "ORVEX_260X130X256" : "ORVEX_260X130");
@@ -339,7 +342,8 @@ void TAboutBox::SetPageIndex(int page) {
       if (btnOk->Handle()) btnOk->SetFocus();
       break;
     case 1:
-      SetCaption("System Info");
+      // The button's own words; a title bar shows no accelerator marks.
+      SetCaption(StripAccelerator(btnInfo->Caption()));
       FillInformation();
       btnInfoDone->SetFocus();
       break;
