@@ -198,6 +198,8 @@ TEST_F(GuideTest, PageUnlikeItsIndexEntryKeepsTheOldOne) {
        "\"t32guide.htm\" arrived with 33 bytes where the index gives 20"},
       {"short", "\"t32guide.htm\" arrived with 5 bytes where the index gives 20"},
   };
+  // The stand-in site ignores the transfer limit, so progress may pass the index's sizes.
+  guide_.OnUpdate = nullptr;
   for (const auto& [page, message] : cases) {
     Serve(IndexText(kDate1, kDate2));
     site_.documents["http://site.example/doc/t32guide.htm"] = page;
