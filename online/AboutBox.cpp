@@ -417,7 +417,7 @@ void TAboutBox::FillInformation() {
   const double days = DaysSinceBuild();
   info_written->SetCaption(LabelLines(BuildDateText(BuildDate()) + BuildAgeText(days)));
   info_written->Font().SetColor(days >= kOldBuildDays ? clRed : clBlack);
-  info_written->Font().SetStyle(days >= kOldBuildDays ? fsBold : 0);
+  info_written->Font().SetStyle(days >= kOldBuildDays ? static_cast<unsigned>(fsBold) : 0u);
   info_to->SetCaption(RemoveBackslash(ProgramFolder));
   int w = 0, h = 0;
   Platform().ScreenSize(w, h);

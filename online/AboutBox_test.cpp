@@ -263,8 +263,9 @@ TEST_F(ReadMePrintTest, PrintsTheDocument) {
        end = text.find_first_of("\r\n", from)) {
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(from, std::min<size_t>(end - from, 20));
-    if (line.find_first_not_of(' ') != std::string::npos)
+    if (line.find_first_not_of(' ') != std::string::npos) {
       EXPECT_NE(all.find(line), std::string::npos) << line;
+    }
     from = end + 1;
   }
 }
