@@ -348,12 +348,18 @@ TEST(ViewerFormRecords, ThumbnailDescriptionsStayAfterARefreshAndAReturn) {
   ASSERT_EQ(first.size(), 3u);
   for (const std::string& d : first) EXPECT_NE(d.find(" x "), std::string::npos) << d;
   dialogtest::Screenshot(w.form->Handle(), "main-thumbs-first");
+  // F5 sees a file that came meanwhile, and keeps what was there.
+  testsupport::WriteFile(pics / "d.txt", {'d'});
   Key(w.form, VK_F5);
   w.Idle();
-  EXPECT_EQ(Descriptions(w), first) << "after F5";
+  dialogtest::PumpUntil([&] { return w.Files().Count() == 4; }, 5000);
+  ASSERT_EQ(w.Files().Count(), 4);
+  std::vector<std::string> now = first;
+  now.push_back("d.txt: ");  // no picture, no description
+  EXPECT_EQ(Descriptions(w), now) << "after F5";
   dialogtest::Screenshot(w.form->Handle(), "main-thumbs-f5");
   w.Open(other);
   w.Open(pics);
-  EXPECT_EQ(Descriptions(w), first) << "after a return";
+  EXPECT_EQ(Descriptions(w), now) << "after a return";
   dialogtest::Screenshot(w.form->Handle(), "main-thumbs-return");
 }
