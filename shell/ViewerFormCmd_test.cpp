@@ -28,6 +28,7 @@
 #include "shell/ScratchSettings_test.h"
 #include "tests/MouseInput.h"
 #include "tests/TestSupport.h"
+#include "tests/WineDrives.h"
 
 namespace fs = std::filesystem;
 using mainwindowtest::FindFormOf;
@@ -53,6 +54,18 @@ bool Exists(const fs::path& p) { return fs::exists(p); }
 
 // The shell's question before it deletes for good.
 const char* const kConfirmDelete = "Confirm file deletion";
+
+// Delete (with Shift when asked) on a file of the window's list, the shell's question answered
+// with the button; true when the question came and was answered.
+bool DeleteAnswering(Window& w, const std::string& name, const char* button, bool shift = false) {
+  w.Select(name);
+  dialogtest::TDriver answer;
+  answer.Then([button] { return dialogtest::PressButton(kConfirmDelete, button); });
+  answer.Start();
+  Key(&w.Files(), VK_DELETE, shift);
+  dialogtest::Pump();
+  return answer.Finished() && !answer.TimedOut();
+}
 }  // namespace
 
 TEST(ViewerFormCommands, DeleteKeys) {
@@ -64,14 +77,8 @@ TEST(ViewerFormCommands, DeleteKeys) {
   {
     Window w(plain);
     ASSERT_EQ(w.Files().Count(), 2);
-    w.Select("a.txt");
     // Deleting for good: the shell asks first.
-    dialogtest::TDriver yes;
-    yes.Then([] { return dialogtest::PressButton(kConfirmDelete, "&Yes"); });
-    yes.Start();
-    Key(&w.Files(), VK_DELETE, true);
-    dialogtest::Pump();
-    EXPECT_TRUE(yes.Finished() && !yes.TimedOut());
+    EXPECT_TRUE(DeleteAnswering(w, "a.txt", "&Yes", true));
     EXPECT_FALSE(Exists(plain / "a.txt"));
     EXPECT_TRUE(Exists(plain / "b.txt"));
     EXPECT_EQ(w.Files().IndexOfName("a.txt"), -1);
@@ -79,14 +86,30 @@ TEST(ViewerFormCommands, DeleteKeys) {
   {
     Window w(recycled / "Recycled");
     EXPECT_FALSE(w.form->MayRecycleHere());
-    w.Select("c.txt");
-    dialogtest::TDriver yes;
-    yes.Then([] { return dialogtest::PressButton(kConfirmDelete, "&Yes"); });
-    yes.Start();
-    Key(&w.Files(), VK_DELETE);
-    dialogtest::Pump();
-    EXPECT_TRUE(yes.Finished() && !yes.TimedOut());
+    EXPECT_TRUE(DeleteAnswering(w, "c.txt", "&Yes"));
     EXPECT_FALSE(Exists(recycled / "Recycled" / "c.txt"));
+  }
+}
+
+// Removable and network drives have no recycle bin: plain Delete deletes, and the shell still
+// asks first. Drive letters of those kinds, as Wine makes them from its configuration.
+TEST(ViewerFormCommands, DeleteOnRemovableAndNetworkDrivesAsksAndDeletes) {
+  for (const UINT type : {UINT{DRIVE_REMOVABLE}, UINT{DRIVE_REMOTE}, UINT{DRIVE_CDROM}}) {
+    SCOPED_TRACE(type);
+    testsupport::tWineDrive drive('R', type);
+    ASSERT_TRUE(drive.Ok()) << "Wine did not make drive R: of this type";
+    fs::create_directories(drive.UnixRoot() / "trip");
+    testsupport::WriteFile(drive.UnixRoot() / "trip" / "old.txt", std::vector<uint8_t>(10, 'o'));
+    testsupport::WriteFile(drive.UnixRoot() / "trip" / "new.txt", std::vector<uint8_t>(10, 'n'));
+    Window w(fs::path("R:\\trip"));
+    ASSERT_EQ(w.Files().Count(), 2);
+    EXPECT_FALSE(w.form->MayRecycleHere());
+    EXPECT_TRUE(DeleteAnswering(w, "old.txt", "&Yes"));
+    EXPECT_FALSE(Exists(drive.UnixRoot() / "trip" / "old.txt"));
+    EXPECT_TRUE(Exists(drive.UnixRoot() / "trip" / "new.txt"));
+    // Answered No, the shell keeps the file.
+    EXPECT_TRUE(DeleteAnswering(w, "new.txt", "&No"));
+    EXPECT_TRUE(Exists(drive.UnixRoot() / "trip" / "new.txt"));
   }
 }
 
