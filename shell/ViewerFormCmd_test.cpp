@@ -346,6 +346,23 @@ TEST(ViewerFormCommands, ThumbnailedPicturesReachTheBatchMenuTheInspectorAndTheG
   ASSERT_TRUE(w.form->filePopup->DispatchCommand(w.form->batchPrint->Command()));
   dialogtest::Pump();
   EXPECT_TRUE(printSeen);
+  // With only a file without a thumbnail tagged, the dialog comes up and says there is nothing.
+  const int notes = w.Files().IndexOfName("notes.txt");
+  w.Files().ToggleTag(notes);
+  bool nothingSaid = false;
+  dialogtest::TDriver nothing;
+  nothing.Then([&] {
+    HWND form = dialogtest::FindForm("Batch Print");
+    if (!form) return false;
+    nothingSaid = dialogtest::FindChild(form, L"Static", "NO PICTURES TO PRINT") != nullptr;
+    return dialogtest::PressButton("Batch Print", "Cancel");
+  });
+  nothing.Start();
+  ASSERT_TRUE(w.form->filePopup->DispatchCommand(w.form->batchPrint->Command()));
+  dialogtest::Pump();
+  EXPECT_TRUE(nothing.Finished() && !nothing.TimedOut());
+  EXPECT_TRUE(nothingSaid);
+  w.Files().ToggleTag(notes);
 
   // The inspector goes through the pictures with their thumbnails.
   w.form->btnInspect->Click();
