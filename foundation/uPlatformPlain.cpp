@@ -168,16 +168,28 @@ uint32_t tPlainPlatform::ItemAttributes(const std::string& path) {
 
 bool tPlainPlatform::SetItemDosTime(const std::string& path, uint32_t dosTime) {
   const tDateTimeFields f = DosDateTimeToFields(dosTime);
-  std::tm tm{};
-  tm.tm_year = f.Year - 1900;
-  tm.tm_mon = f.Month - 1;
-  tm.tm_mday = f.Day;
-  tm.tm_hour = f.Hour;
-  tm.tm_min = f.Minute;
-  tm.tm_sec = f.Second;
-  tm.tm_isdst = -1;
-  const std::time_t t = std::mktime(&tm);
-  if (t == static_cast<std::time_t>(-1)) return false;
+  // The start of the hour from the library (which asks the system's time zone file each
+  // time), once for a run of files of the same hour, as an archive's files mostly are.
+  // The zone setting is part of the key: tests change it.
+  static thread_local uint32_t lastHour = 0xFFFFFFFFu;
+  static thread_local std::time_t lastHourStart = -1;
+  static thread_local std::string lastZone;
+  const char* zone = std::getenv("TZ");
+  const std::string zoneNow = zone ? std::string(zone) + "=" : std::string();
+  const uint32_t hour = dosTime >> 11;  // the DOS date and the hour
+  if (hour != lastHour || zoneNow != lastZone) {
+    lastZone = zoneNow;
+    std::tm tm{};
+    tm.tm_year = f.Year - 1900;
+    tm.tm_mon = f.Month - 1;
+    tm.tm_mday = f.Day;
+    tm.tm_hour = f.Hour;
+    tm.tm_isdst = -1;
+    lastHourStart = std::mktime(&tm);
+    lastHour = hour;
+  }
+  if (lastHourStart == static_cast<std::time_t>(-1)) return false;
+  const std::time_t t = lastHourStart + f.Minute * 60 + f.Second;
   const auto sys = std::chrono::system_clock::from_time_t(t);
   std::error_code ec;
   fs::last_write_time(NativePath(path), std::chrono::file_clock::from_sys(sys), ec);
