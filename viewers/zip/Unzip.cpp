@@ -207,6 +207,9 @@ struct tRun {
   std::unique_ptr<uint8_t[]> input{new uint8_t[unzip::tInput::kBlock]};
   std::unique_ptr<uint8_t[]> window{new uint8_t[unzip::tOutput::kWindow]};
   std::unordered_set<std::string> folders;
+  // Where the archive stands after the last entry (-1: not known): entries that follow one
+  // another need no seek.
+  int64_t position = -1;
 };
 
 // Creates the folders of a path up to (not including) its last part.
@@ -287,7 +290,10 @@ bool Exists(const std::string& path) { return Platform().ItemAttributes(path) !=
 // Decodes one entry into path. The data goes into a new file beside the target, which
 // replaces the target only when the entry decoded with the right CRC.
 int ZipExtractOne(TStream* file, const std::string& outputPath, const tZipDirEntry& entry, tRun& run) {
-  if (file->Seek(entry.LocalOffset, soFromBeginning) != entry.LocalOffset) return kZipReadError;
+  const int64_t at = run.position;
+  run.position = -1;
+  if (at != entry.LocalOffset && file->Seek(entry.LocalOffset, soFromBeginning) != entry.LocalOffset)
+    return kZipReadError;
   uint8_t h[kLocalHeaderSize];
   if (file->Read(h, kLocalHeaderSize) != kLocalHeaderSize || Get32(h) != kLocalSignature)
     return kZipBadData;
@@ -306,7 +312,12 @@ int ZipExtractOne(TStream* file, const std::string& outputPath, const tZipDirEnt
   if (method != 0 && method != 1 && method != 6 && method != 8) return kZipUnsupported;
   if (flags & 1) return kZipEncrypted;
   const int64_t dataStart = int64_t{entry.LocalOffset} + kLocalHeaderSize + Get16(h + 26) + Get16(h + 28);
-  if (file->Seek(dataStart, soFromBeginning) != dataStart) return kZipReadError;
+  // A short name and extra field are read past rather than sought over.
+  uint8_t skip[512];
+  const int32_t between = Get16(h + 26) + Get16(h + 28);
+  if (between <= static_cast<int32_t>(sizeof skip) ? file->Read(skip, between) != between
+                                                   : file->Seek(dataStart, soFromBeginning) != dataStart)
+    return kZipReadError;
 
   MakeFolders(outputPath, run.folders);
   if (EndsInSeparator(outputPath)) return 0;
@@ -345,6 +356,7 @@ int ZipExtractOne(TStream* file, const std::string& outputPath, const tZipDirEnt
                           window.Crc(), crc);
   }
   out.reset();
+  if (r == 0 && !descriptor) run.position = dataStart + static_cast<int64_t>(in.BytesRead());
   if (r == 0 && window.Overflow()) r = kZipBadData;
   if (r == 0 && window.Crc() != crc) r = kZipCrcError;
   if (r != 0) {

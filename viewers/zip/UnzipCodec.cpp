@@ -209,12 +209,4 @@ int Unstore(tInput& in, tOutput& out, uint32_t packedSize) {
   return out.Flush() ? 0 : kZipWriteError;
 }
 
-int CheckStreams(const tInput& in, const tOutput& out) {
-  if (out.Failed()) return kZipWriteError;
-  if (in.Aborted()) return kZipAborted;
-  if (in.Overrun()) return kZipReadError;
-  if (out.Overflow()) return kZipBadData;
-  return 0;
-}
-
 }  // namespace unzip

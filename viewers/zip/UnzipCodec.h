@@ -58,6 +58,8 @@ class tInput {
   bool ReadBytes(uint8_t* dest, uint32_t count, uint32_t& got);
 
   bool Overrun() const { return overrun_; }
+  // Bytes fetched from the stream so far: where the stream stands, counted from the data.
+  uint64_t BytesRead() const { return bytesRead_; }
   bool Aborted() const { return aborted_; }
   uint64_t BitsConsumed() const { return bytesTaken_ * 8 - static_cast<uint64_t>(bitCount_ - padBits_); }
 
@@ -165,7 +167,14 @@ int Inflate(tInput& in, tOutput& out);
 // flags: bit 1 8 KB window, bit 2 literal tree present.
 int Explode(tInput& in, tOutput& out, uint16_t flags, uint32_t packedSize, uint32_t size);
 int Unshrink(tInput& in, tOutput& out, uint32_t packedSize);
-// The end result of a decoder from the input's and the output's state.
-int CheckStreams(const tInput& in, const tOutput& out);
+// The end result of a decoder from the input's and the output's state (checked after every
+// symbol, so kept inline).
+inline int CheckStreams(const tInput& in, const tOutput& out) {
+  if (out.Failed()) return kZipWriteError;
+  if (in.Aborted()) return kZipAborted;
+  if (in.Overrun()) return kZipReadError;
+  if (out.Overflow()) return kZipBadData;
+  return 0;
+}
 
 }  // namespace unzip
