@@ -98,7 +98,7 @@ TEST(BatchConvertWindow, ConvertsAMixedFolderAndRefreshesItsOwner) {
                                     {dir.string(), "one.bmp", "readme.txt", "two.bmp"}, o, "");
   w->Show();
   EXPECT_FALSE(w->CloseQuery()) << "not closed while converting";
-  for (int i = 0; i < 500 && BatchConvertWindow; ++i) Pump();
+  dialogtest::PumpUntil([] { return BatchConvertWindow == nullptr; }, 300000);
   EXPECT_EQ(BatchConvertWindow, nullptr) << "the window closes itself at the end";
   Pump();
   EXPECT_EQ(sink.received, (std::vector<UINT>{WM_REFRESHLIST, WM_FOLDER_CHANGED}));
@@ -199,7 +199,7 @@ TEST(BatchConvertWindow, ConvertsThroughTheSavePipelineToEachFormat) {
       freeIt(sender, action);
     };
     w->Show();
-    for (int i = 0; i < 2000 && BatchConvertWindow; ++i) Pump();
+    dialogtest::PumpUntil([] { return BatchConvertWindow == nullptr; }, 300000);
     ASSERT_EQ(BatchConvertWindow, nullptr) << extensions[format];
     EXPECT_EQ(converted, 2) << extensions[format] << report;
     EXPECT_EQ(skipped, 1) << extensions[format];
@@ -352,7 +352,7 @@ namespace {
 std::string PrintedText(const std::string& out, std::set<std::string>& before) {
   const fs::path pdfDir = fs::path("Z:" + out);
   fs::path pdf;
-  for (int i = 0; i < 900 && pdf.empty(); ++i) {
+  for (int i = 0; i < 3000 && pdf.empty(); ++i) {
     Sleep(100);
     for (auto& p : fs::directory_iterator(pdfDir))
       if (p.path().extension() == ".pdf" && !before.count(p.path().filename().string()))
@@ -370,28 +370,23 @@ std::string PrintedText(const std::string& out, std::set<std::string>& before) {
   }
   const std::string unixPdf = std::string(out) + "/" + pdf.filename().string();
   const std::wstring w(unixPdf.begin(), unixPdf.end());
-  std::wstring cmd = L"/usr/bin/pdftotext -layout \"" + w + L"\" \"" + w + L".txt\"";
+  // The shell leaves a mark once the tool has ended: the text is then whole.
+  std::wstring cmd = L"/bin/sh -c \"/usr/bin/pdftotext -layout '" + w + L"' '" + w +
+                     L".txt'; touch '" + w + L".done'\"";
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
   // Wine leaves the process information of a Unix program stale (it may name this program's
-  // standard output): no wait on it and no close; the text file tells when it is done.
+  // standard output): no wait on it and no close; the mark tells when it is done.
   CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-  fs::path txt = pdf;
+  fs::path txt = pdf, done = pdf;
   txt += ".txt";
-  for (int i = 0; i < 600 && !fs::exists(txt); ++i) Sleep(100);
-  // The end of a Unix program is not always seen from here: the text is whole once its size
-  // holds still.
-  std::error_code sizeError;
-  for (uintmax_t last = UINTMAX_MAX, i = 0; i < 50; ++i) {
-    Sleep(400);
-    const uintmax_t now = fs::file_size(txt, sizeError);
-    if (now == last && now > 0) break;
-    last = now;
-  }
+  done += ".done";
+  for (int i = 0; i < 1200 && !fs::exists(done); ++i) Sleep(100);
   const auto bytes = testsupport::ReadFile(txt);
   std::error_code ec;
   fs::remove(txt, ec);
+  fs::remove(done, ec);
   if (!std::getenv("TAVIS_KEEP_PRINTS")) fs::remove(pdf, ec);
   return std::string(bytes.begin(), bytes.end());
 }

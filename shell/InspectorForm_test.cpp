@@ -125,7 +125,7 @@ TEST(Inspector, GoesThroughAFolderAndClosesAfterTheLastDelete) {
     ShiftDelete(f->ListBox);
     EXPECT_TRUE(yes.Finished() && !yes.TimedOut());
   }
-  for (int i = 0; i < 50 && Alive(handle); ++i) dialogtest::Pump(2);
+  dialogtest::PumpUntil([&] { return !Alive(handle); });
   EXPECT_FALSE(Alive(handle));
   dialogtest::Pump();
   EXPECT_TRUE(fs::is_empty(dir));

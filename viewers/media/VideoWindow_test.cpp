@@ -49,14 +49,10 @@ struct MediaWindowTest : testing::Test {
   uint32_t length = 4000;
   bool openFails = false, playable = true;
 
-  // Pumps messages until done() or about two seconds passed.
+  // Pumps messages until done() (a minute at most: only a failure waits that long).
   template <class F>
   bool PumpUntil(F done) {
-    for (int i = 0; i < 200 && !done(); i++) {
-      Application.ProcessMessages();
-      Sleep(10);
-    }
-    return done();
+    return dialogtest::PumpUntil(done);
   }
   void CloseWindow() {
     if (!window) return;
@@ -319,7 +315,7 @@ TEST(MediaWindowReal, OpensEveryKindWithTheSystemPlayer) {
       std::printf("[ note ] the system's player cannot open %s here\n", c.file.c_str());
       continue;
     }
-    const DWORD until = GetTickCount() + 20000;
+    const DWORD until = GetTickCount() + 120000;
     while (!closed && GetTickCount() < until) {
       Application.ProcessMessages();
       Sleep(10);

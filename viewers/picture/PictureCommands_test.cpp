@@ -69,14 +69,14 @@ class PictureCommands : public testing::Test {
     if (window_) {
       window_->Saved = 1;
       window_->Close();
-      PumpUntil([] { return FindForm<TPictureWindow>() == nullptr; }, 5000);
+      PumpUntil([] { return FindForm<TPictureWindow>() == nullptr; });
     }
   }
   // Clicks a button of the window while the driver's steps run in the modal loops it opens.
   void ClickWith(TBitBtn* button, TDriver& driver) {
     driver.Start();
     button->Click();
-    PumpUntil([&] { return driver.Finished(); }, 20000);
+    driver.WaitFinished();
     EXPECT_FALSE(driver.TimedOut());
   }
   fs::path dir_;
@@ -171,9 +171,9 @@ TEST_F(PictureCommands, FailedSaveIsReportedAndThePictureStaysUnsaved) {
   });
   ask.Start();
   w->Close();
-  PumpUntil([&] { return ask.Finished(); }, 20000);
+  ask.WaitFinished();
   EXPECT_TRUE(asked);
-  PumpUntil([] { return FindForm<TPictureWindow>() == nullptr; }, 5000);
+  PumpUntil([] { return FindForm<TPictureWindow>() == nullptr; });
   window_ = nullptr;
 }
 
@@ -214,20 +214,20 @@ TEST_F(PictureCommands, AdjustmentToolChangesAndResetsThePicture) {
   dialogtest::Pump();
   dialogtest::Screenshot(GetDesktopWindow(), "tweak-beside-picture");
   PostMessageW(t->btnApply->Handle(), BM_CLICK, 0, 0);
-  PumpUntil([&] { return w->Adjusted == 1; }, 5000);
+  PumpUntil([&] { return w->Adjusted == 1; });
   EXPECT_EQ(w->SliderValues[tsBright], 80);
   EXPECT_NE(DisplayBits(*w), original);
   // A quarter turn swaps the sides.
   t->SetRotation(1);
   PostMessageW(t->btnApply->Handle(), BM_CLICK, 0, 0);
-  PumpUntil([&] { return w->Rotation == 1; }, 5000);
+  PumpUntil([&] { return w->Rotation == 1; });
   EXPECT_EQ(w->Display->Width(), height);
   EXPECT_EQ(w->Display->Height(), width);
   PostMessageW(t->btnReset->Handle(), BM_CLICK, 0, 0);
-  PumpUntil([&] { return w->Adjusted == 0 && w->Rotation == 0; }, 5000);
+  PumpUntil([&] { return w->Adjusted == 0 && w->Rotation == 0; });
   EXPECT_EQ(DisplayBits(*w), original);
   PostMessageW(t->btnClose->Handle(), BM_CLICK, 0, 0);
-  PumpUntil([] { return FindForm<TTweakForm>() == nullptr; }, 5000);
+  PumpUntil([] { return FindForm<TTweakForm>() == nullptr; });
   EXPECT_TRUE(w->TweakButton->Enabled());
 }
 
@@ -269,7 +269,7 @@ TEST_F(PictureCommands, ZoomWindowsOpenAndCloseByClickAndKey) {
   w->PictureMouseDown(mbLeft, ox + 4, oy + 4);
   w->PictureMouseMove(ox + 24, oy + 24);
   w->PictureMouseUp(mbLeft, ox + 24, oy + 24);
-  PumpUntil([&] { return zoomed.Finished(); }, 20000);
+  zoomed.WaitFinished();
   EXPECT_EQ(w->ZoomShown, 1);
   EXPECT_EQ(w->Selection.left, 4);
   EXPECT_EQ(w->Selection.right, 24);
@@ -308,11 +308,11 @@ TEST_F(PictureCommands, CopyPutsTheWholePictureOrTheSelectionOnTheClipboard) {
   ASSERT_TRUE(OpenClipboardPicture(nullptr, dir_.string()));
   TPictureWindow* clip = FindForm<TPictureWindow>();
   ASSERT_NE(clip, w);
-  EXPECT_TRUE(PumpUntil([&] { return clip->StatusMode == psDone; }, 10000));
+  EXPECT_TRUE(PumpUntil([&] { return clip->StatusMode == psDone; }));
   EXPECT_EQ(clip->Decoder->Width, 20);
   EXPECT_FALSE(clip->EncodeButton->Enabled());
   clip->Close();
-  PumpUntil([&] { return FindForm<TPictureWindow>() == w; }, 5000);
+  PumpUntil([&] { return FindForm<TPictureWindow>() == w; });
 }
 }  // namespace
 
@@ -365,13 +365,13 @@ TEST_F(PictureCompanionDialogs, DetailsOpenBesideThePictureAndFreeTheButtonWhenC
   ASSERT_TRUE(w->DocButton->Enabled());
   w->DocButton->Click();
   TDocWindow* doc = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return (doc = VisibleForm<TDocWindow>()) != nullptr; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return (doc = VisibleForm<TDocWindow>()) != nullptr; }));
   EXPECT_EQ(doc->Caption(), "pal8.bmp details");
   EXPECT_EQ(doc->PaletteCount(), 252);
   EXPECT_FALSE(w->DocButton->Enabled());
   dialogtest::Screenshot(GetDesktopWindow(), "details-window");
   doc->Close();
-  EXPECT_TRUE(PumpUntil([] { return FindForm<TDocWindow>() == nullptr; }, 5000));
+  EXPECT_TRUE(PumpUntil([] { return FindForm<TDocWindow>() == nullptr; }));
   EXPECT_TRUE(w->DocButton->Enabled());
 }
 
