@@ -247,7 +247,7 @@ TEST_F(ShowWindows, VolumePanelAndMusicGoThroughThePlayer) {
 // A palette picture is drawn in its own palette, which the window offers the system.
 TEST_F(ShowWindows, PalettePictureOffersItsPalette) {
   const fs::path pal8 = testsupport::TestData("bmp/pal8.bmp");
-  if (!fs::exists(pal8)) GTEST_SKIP() << "test data missing";
+  ASSERT_TRUE(fs::exists(pal8));
   auto* show = StartSlideShow(&Application, nullptr, {pal8.string()}, false, 0, "", 0, true, {});
   HWND window = show->Handle();
   show->KeyPressed(VK_SPACE);

@@ -259,7 +259,7 @@ for fmt in (0, 1):
   std::vector<std::filesystem::path> files;
   for (const char* n : {"f0_96.mid", "f0_480.mid", "f1_96.mid", "f1_480.mid"}) files.push_back(dir / n);
   for (const char* n : {"media/f0.mid", "media/f1.mid", "media/abc.mid"})
-    if (std::filesystem::exists(testsupport::TestData(n))) files.push_back(testsupport::TestData(n));
+    files.push_back(testsupport::TestData(n));
   for (const auto& path : files) {
     SCOPED_TRACE(path.string());
     tMidiFile f(path.string());
