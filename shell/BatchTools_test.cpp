@@ -232,6 +232,8 @@ TEST(BatchConvertWindow, ConvertsThroughTheSavePipelineToEachFormat) {
   EXPECT_EQ(text, want);
 }
 
+// The progress window as it shows a step: the file's name and the bar filled to the percent
+// (segments on the left, the background on the right); its picture saved; then the run.
 TEST(BatchConvertWindow, Screenshot) {
   const fs::path dir = testsupport::ScratchDir("batchwin_shot");
   WriteBmp(dir / "holiday.bmp", 8, 8);
@@ -241,10 +243,34 @@ TEST(BatchConvertWindow, Screenshot) {
   w->lblStep->SetCaption("holiday.bmp");
   w->Progress->SetPercent(40);
   ShowWindow(w->Handle(), SW_SHOWNA);  // shown without starting the run
-  Pump();
+  const auto pixel = [&](int x) {
+    HDC dc = GetDC(w->Progress->Handle());
+    const COLORREF c = GetPixel(dc, x, w->Progress->Height() / 2);
+    ReleaseDC(w->Progress->Handle(), dc);
+    return c;
+  };
+  const COLORREF segment = ColorToRGB(w->Progress->SegmentColor());
+  const int width = w->Progress->Width();
+  EXPECT_TRUE(dialogtest::PumpUntil([&] {
+    return w->Progress->PaintedSegments() > 0 && pixel(width / 10) == segment &&
+           pixel(width * 9 / 10) != segment;
+  })) << std::hex
+      << pixel(width / 10) << " " << pixel(width * 9 / 10);
+  EXPECT_TRUE(IsWindowVisible(w->lblStep->Handle()));
+  EXPECT_EQ(dialogtest::WindowText(w->lblStep->Handle()), "holiday.bmp");
+  const fs::path shot = dir / "shot.bmp";
+  ASSERT_TRUE(dialogtest::SaveWindowPicture(w->Handle(), shot.string()));
+  RECT r;
+  GetWindowRect(w->Handle(), &r);
+  const std::vector<uint8_t> picture = testsupport::ReadFile(shot);
+  ASSERT_GT(picture.size(), 26u);
+  EXPECT_EQ(picture[18] | picture[19] << 8, r.right - r.left);
   dialogtest::Screenshot(w->Handle(), "batch-convert");
   while (w->Run.Step()) {
   }
+  EXPECT_EQ(w->Run.Converted, 1) << w->Run.ReportText();
+  ASSERT_EQ(w->Run.Outputs.size(), 1u);
+  EXPECT_TRUE(fs::exists(w->Run.Outputs[0])) << w->Run.Outputs[0];
   w->Close();
   Pump();
 }
