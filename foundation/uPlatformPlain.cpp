@@ -9,6 +9,7 @@
 
 #include "foundation/uLocaleText.h"
 #include "foundation/uPlatform.h"
+#include "foundation/uReadOnly.h"
 #include "foundation/uWildcard.h"
 
 namespace fs = std::filesystem;
@@ -207,6 +208,9 @@ bool tPlainPlatform::RemoveFile(const std::string& path) {
 }
 
 bool tPlainPlatform::ReplaceFile(const std::string& from, const std::string& to) {
+  // As on Windows, a read-only target is refused and kept.
+  const uint32_t target = ItemAttributes(to);
+  if (target != kNoFileAttributes && (target & kReadOnlyAttribute)) return false;
   std::error_code ec;
   fs::rename(NativePath(from), NativePath(to), ec);
   return !ec;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "foundation/uReadOnly.h"
 #include "foundation/uPlatform.h"
 #include "framework/Text.h"
 #include "shell/ViewerForm.h"
@@ -99,7 +100,7 @@ bool TCommentWindow::SaveFile() {
   }
   if (!Platform().ReplaceFile(temp, file_)) {
     Platform().RemoveFile(temp);
-    StatusBar1->SetPanelText(0, "Not saved: " + file_);
+    StatusBar1->SetPanelText(0, "Not saved: " + ReplaceFailureText(file_, file_));
     return false;
   }
   LoadBtn->SetEnabled(true);

@@ -177,6 +177,36 @@ TEST_F(PictureCommands, FailedSaveIsReportedAndThePictureStaysUnsaved) {
   window_ = nullptr;
 }
 
+// A wallpaper file marked read-only is not replaced (Wine would, dropping the flag): the save is
+// refused with the file named, and the desktop keeps its wallpaper.
+TEST_F(PictureCommands, ReadOnlyWallpaperFileIsKept) {
+  TPictureWindow* w = Open("bmp/pal8.bmp", "pic_wallpaper_readonly");
+  ASSERT_NE(w, nullptr);
+  const std::string paper = AddBackslash(WindowsDirectory()) + "pal8.bmp";
+  const fs::path paperPath(Utf8ToWide(paper));
+  testsupport::WriteFile(paperPath, {'o', 'l', 'd'});
+  SetFileAttributesW(paperPath.c_str(), FILE_ATTRIBUTE_READONLY);
+  wchar_t before[MAX_PATH] = {};
+  SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, before, 0);
+  std::string told;
+  TDriver d;
+  d.Then(SaveOn(sfBMP, [](TSaveDialog& dlg) { dlg.chkWallpaper->SetChecked(true); })).Then([&] {
+    HWND e = dialogtest::FindForm("Error");
+    if (!e) return false;
+    EnumChildWindows(e, &AddChildText, reinterpret_cast<LPARAM>(&told));
+    return dialogtest::PressButton("Error", "OK");
+  });
+  ClickWith(w->SaveButton, d);
+  EXPECT_NE(told.find(paper + " is read-only: it was not replaced"), std::string::npos) << told;
+  EXPECT_EQ(testsupport::ReadFile(paperPath), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  EXPECT_TRUE(GetFileAttributesW(paperPath.c_str()) & FILE_ATTRIBUTE_READONLY);
+  wchar_t after[MAX_PATH] = {};
+  SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, after, 0);
+  EXPECT_EQ(std::wstring(after), std::wstring(before));
+  SetFileAttributesW(paperPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+  fs::remove(paperPath);
+}
+
 TEST_F(PictureCommands, WallpaperIsSavedAsBmpAndSetForTheDesktop) {
   TPictureWindow* w = Open("bmp/pal8.bmp", "pic_wallpaper");
   ASSERT_NE(w, nullptr);
