@@ -227,9 +227,9 @@ TEST(Inspector, ThePictureOpensOnAClickOrDoubleClickAndTheHintsSaySo) {
     std::string listHint, pictureHint;
     dialogtest::TDriver d;
     d.Then(testsupport::MoveStep(testsupport::CentreOf(f->ListBox->Handle())))
-        .Then(testsupport::WaitStep([&] { return !(listHint = ShownHint()).empty(); }, 150))
+        .Then(testsupport::WaitStep([&] { return !(listHint = ShownHint()).empty(); }))
         .Then(testsupport::MoveStep(testsupport::CentreOf(f->PaintBox->Handle())))
-        .Then(testsupport::WaitStep([&] { return (pictureHint = ShownHint()) == c.pictureHint; }, 150))
+        .Then(testsupport::WaitStep([&] { return (pictureHint = ShownHint()) == c.pictureHint; }))
         .Then([&] {
           if (c.dbl) {
             testsupport::MouseDoubleClick();
@@ -240,7 +240,7 @@ TEST(Inspector, ThePictureOpensOnAClickOrDoubleClickAndTheHintsSaySo) {
         })
         .Then(testsupport::WaitStep([&] { return PictureWindows() > before; }, c.opened ? 250 : 25));
     d.Start();
-    dialogtest::PumpUntil([&] { return d.Finished(); }, 30000);
+    d.WaitFinished();
     dialogtest::Pump();
     EXPECT_FALSE(d.TimedOut());
     EXPECT_EQ(listHint, c.listHint);
@@ -249,7 +249,7 @@ TEST(Inspector, ThePictureOpensOnAClickOrDoubleClickAndTheHintsSaySo) {
     // The picture window goes again, so that it covers nothing of the inspector.
     for (TForm* w : std::vector<TForm*>(Screen.Forms.begin(), Screen.Forms.end()))
       if (dynamic_cast<TPictureWindow*>(w)) w->Close();
-    dialogtest::PumpUntil([] { return PictureWindows() == 0; }, 5000);
+    dialogtest::PumpUntil([] { return PictureWindows() == 0; });
     SetForegroundWindow(f->Handle());
     dialogtest::Pump();
   }

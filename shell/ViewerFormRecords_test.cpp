@@ -352,7 +352,7 @@ TEST(ViewerFormRecords, ThumbnailDescriptionsStayAfterARefreshAndAReturn) {
   testsupport::WriteFile(pics / "d.txt", {'d'});
   Key(w.form, VK_F5);
   w.Idle();
-  dialogtest::PumpUntil([&] { return w.Files().Count() == 4; }, 5000);
+  dialogtest::PumpUntil([&] { return w.Files().Count() == 4; });
   ASSERT_EQ(w.Files().Count(), 4);
   std::vector<std::string> now = first;
   now.push_back("d.txt: ");  // no picture, no description

@@ -210,10 +210,10 @@ TEST_F(GalleryWindow, AGroupLetterTypedAndLeftWithTabIsStored) {
   form->edGroup->SetFocus();
   Pump();
   testsupport::KeyStroke('K');
-  dialogtest::PumpUntil([&] { return form->edGroup->Text() == "k"; }, 5000);
+  dialogtest::PumpUntil([&] { return form->edGroup->Text() == "k"; });
   EXPECT_EQ(form->edGroup->Text(), "k");
   testsupport::KeyStroke(VK_TAB);
-  dialogtest::PumpUntil([&] { return !form->edGroup->Focused(); }, 5000);
+  dialogtest::PumpUntil([&] { return !form->edGroup->Focused(); });
   TThumbnailRecord r{};
   db_->ReadRecord(form->RecordOfItem(4), r);
   EXPECT_EQ(r.Group, 'k');

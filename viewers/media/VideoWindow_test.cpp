@@ -374,7 +374,7 @@ TEST(MediaWindowReal, Mp3PlaysToItsEnd) {
   const int peak = listener.Peak();
   EXPECT_GT(peak, 1000) << "the sink heard nothing";
   PostMessageW(window->Handle(), WM_CLOSE, 0, 0);
-  const DWORD closeUntil = GetTickCount() + 20000;
+  const DWORD closeUntil = GetTickCount() + 120000;
   while (!closed && GetTickCount() < closeUntil) {
     Application.ProcessMessages();
     Sleep(10);

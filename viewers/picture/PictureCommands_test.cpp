@@ -528,7 +528,7 @@ TEST_F(PictureCompanionDialogs, DetailsFontAppliesTheChosenFaceToAllTheText) {
   ASSERT_NE(w, nullptr);
   w->DocButton->Click();
   TDocWindow* doc = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return (doc = VisibleForm<TDocWindow>()) != nullptr; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return (doc = VisibleForm<TDocWindow>()) != nullptr; }));
   std::wstring chosen;
   TDriver d;
   d.Then([&] {
@@ -552,7 +552,7 @@ TEST_F(PictureCompanionDialogs, DetailsFontAppliesTheChosenFaceToAllTheText) {
   d.Then([] { return dialogtest::FindForm("Font") == nullptr; });
   d.Start();
   PostMessageW(doc->FontBtn->Handle(), BM_CLICK, 0, 0);
-  ASSERT_TRUE(PumpUntil([&] { return d.Finished(); }, 20000));
+  ASSERT_TRUE(d.WaitFinished());
   ASSERT_FALSE(chosen.empty());
   EXPECT_EQ(doc->RichMemo->Font().Name(), WideToUtf8(chosen));
   // One face over the whole text (a mixed selection would leave CFM_FACE out of the mask).
@@ -563,7 +563,7 @@ TEST_F(PictureCompanionDialogs, DetailsFontAppliesTheChosenFaceToAllTheText) {
   EXPECT_TRUE(cf.dwMask & CFM_FACE);
   EXPECT_EQ(std::wstring(cf.szFaceName), chosen);
   doc->Close();
-  EXPECT_TRUE(PumpUntil([] { return FindForm<TDocWindow>() == nullptr; }, 5000));
+  EXPECT_TRUE(PumpUntil([] { return FindForm<TDocWindow>() == nullptr; }));
 }
 
 TEST_F(PictureCompanionDialogs, SaveDialogOpensThePaletteAndCommentsDialogs) {
@@ -720,7 +720,7 @@ TEST_F(PicturePrinting, DetailsPrintTheColouredTextUnderTheCaption) {
   ASSERT_TRUE(PumpUntil([&] {
     doc = FindForm<TDocWindow>();
     return doc && IsWindowVisible(doc->Handle());
-  }, 5000));
+  }));
   bool blueLine = false;
   for (const tDetailLine& line : doc->ShownLines()) blueLine |= line.Color == RGB(0, 0, 255);
   ASSERT_TRUE(blueLine);
@@ -728,7 +728,7 @@ TEST_F(PicturePrinting, DetailsPrintTheColouredTextUnderTheCaption) {
   d.Then([] { return dialogtest::PressButton("Print", "OK"); });
   d.Start();
   PostMessageW(doc->PrintBtn->Handle(), BM_CLICK, 0, 0);
-  ASSERT_TRUE(PumpUntil([&] { return d.Finished(); }, 20000));
+  ASSERT_TRUE(d.WaitFinished());
   const std::string pdf = output_.NextPdf();
   ASSERT_FALSE(pdf.empty());
   const std::vector<std::string> pages = output_.PageTexts(pdf);
@@ -750,7 +750,7 @@ TEST_F(PicturePrinting, DetailsPrintTheColouredTextUnderTheCaption) {
   EXPECT_GT(blue, 20);
   output_.Remove(pdf);
   doc->Close();
-  PumpUntil([] { return FindForm<TDocWindow>() == nullptr; }, 5000);
+  PumpUntil([] { return FindForm<TDocWindow>() == nullptr; });
 }
 
 TEST_F(PicturePrinting, AWideSelectionPrintsOnALyingPage) {
