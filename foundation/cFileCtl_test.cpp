@@ -424,7 +424,8 @@ TEST(FileList, ClicksReachTheNameUnderItsTooltip) {
   // back; another name does.
   Application.HintHidePause = Application.HintPause + 100;
   MouseTo(OnRow(l, 1));
-  PumpUntil(HoldMouseStill);
+  // The list has seen the pointer on a name that fits once the tip has gone.
+  EXPECT_TRUE(PumpUntil([] { return HoldMouseStill() && !HintShowing(); }));
   MouseTo(OnRow(l, 0));
   EXPECT_TRUE(PumpUntil(HintShowing));
   EXPECT_TRUE(PumpUntil([] { return !HintShowing(); }));

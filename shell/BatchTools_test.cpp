@@ -238,6 +238,7 @@ TEST(BatchConvertWindow, ConvertsThroughTheSavePipelineToEachFormat) {
 // The progress window as it shows a step: the file's name and the bar filled to the percent
 // (segments on the left, the background on the right); its picture saved; then the run.
 TEST(BatchConvertWindow, Screenshot) {
+  RegisterAllFormats();
   const fs::path dir = testsupport::ScratchDir("batchwin_shot");
   WriteBmp(dir / "holiday.bmp", 8, 8);
   TSaveOptions o;
