@@ -77,6 +77,7 @@ class GalleryWindow : public testing::Test {
     return form;
   }
   static void WaitBuilt(TThumbWindowForm* form) {
+    Pump(1);  // the build starts from the message loop
     dialogtest::PumpUntil(
         [&] { return !form->Building && (form->ItemCount != 0 || form->PageCount == 0); });
   }
