@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "foundation/uFiles.h"
 #include "foundation/uPlatform.h"
 #include "framework/Text.h"
 #include "shell/ViewerForm.h"
@@ -84,8 +85,9 @@ bool TCommentWindow::LoadFile() {
 }
 
 bool TCommentWindow::SaveFile() {
-  // Written beside the old file and put in its place only when complete.
-  const std::string temp = file_ + ".new";
+  // Written beside the old file, under a name no other file has, and put in its place only
+  // when complete.
+  const std::string temp = UniqueFileName(file_ + ".new");
   {
     std::ofstream out(PathOf(temp), std::ios::binary | std::ios::trunc);
     const std::string text = Text();
