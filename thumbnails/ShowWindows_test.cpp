@@ -238,8 +238,12 @@ TEST_F(ShowWindows, RightClickOnAPanelOpensTheShowsMenu) {
   stop = true;
   hand.join();
   EXPECT_TRUE(seen);
-  show->KeyPressed(VK_ESCAPE);
-  EXPECT_TRUE(dialogtest::PumpUntil([&] { return !IsWindow(window); }));
+  // Escape while the picture still decodes only stops that picture: press it until it closes.
+  EXPECT_TRUE(dialogtest::PumpUntil([&] {
+    if (!IsWindow(window)) return true;
+    show->KeyPressed(VK_ESCAPE);
+    return false;
+  }));
 }
 
 // The volume panel over a player of the test's own: the sliders set both channels of an
