@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
   http.URL = argv[1];
   http.ReceiveStream = file.get();
   http.Timeout = 0;
+  // A download into a file is bounded by the disk, not by the memory the default limit guards.
+  http.MaxBodySize = int64_t(4) << 30;
   LARGE_INTEGER f, a, b;
   QueryPerformanceFrequency(&f);
   QueryPerformanceCounter(&a);

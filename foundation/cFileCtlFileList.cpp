@@ -150,9 +150,26 @@ void TOrvex_FileList::SetShowGlyphs(bool show) {
 void TOrvex_FileList::SetHeaderControl(THeaderControl* header) {
   if (header == header_) return;
   header_ = header;
-  if (header_) header_->FreeNotification(this);
+  if (header_) {
+    header_->FreeNotification(this);
+    for (TFileDetail d : {fdSize, fdDate, fdTime})
+      if (3 + d < header_->SectionCount()) detailLabels_[d] = header_->SectionText(3 + d);
+  }
   SizeHeaderSections();
+  LabelDetailSections();
   Invalidate();
+}
+
+TFileDetail TOrvex_FileList::DetailAtSection(int section) const {
+  const auto order = DetailSectionOrder(fileDetails_);
+  return section >= 4 && section <= 6 ? order[static_cast<size_t>(section - 4)] : fdName;
+}
+
+void TOrvex_FileList::LabelDetailSections() {
+  if (!header_ || header_->SectionCount() < 7) return;
+  const auto order = DetailSectionOrder(fileDetails_);
+  for (int k = 0; k < 3; ++k)
+    header_->SetSectionText(4 + k, detailLabels_[order[static_cast<size_t>(k)]]);
 }
 
 void TOrvex_FileList::SetFileEdit(TEdit* edit) {
@@ -225,8 +242,11 @@ void TOrvex_FileList::ComputeColumns() {
   l.Details = fileDetails_;
   if (header_) {
     l.Header = true;
-    for (int d = 0; d < 4; ++d)
-      l.Sections[d] = d + 3 < header_->SectionCount() ? header_->SectionWidth(d + 3) : 0;
+    const auto order = DetailSectionOrder(fileDetails_);
+    l.Sections[fdName] = header_->SectionCount() > 3 ? header_->SectionWidth(3) : 0;
+    for (int k = 0; k < 3; ++k)
+      l.Sections[order[static_cast<size_t>(k)]] =
+          4 + k < header_->SectionCount() ? header_->SectionWidth(4 + k) : 0;
     if (fileDetails_ & FileDetailBit(fdName)) FitNameColumn();
   } else {
     l.LongestName = reading_.LongestName;
@@ -242,6 +262,7 @@ void TOrvex_FileList::ComputeColumns() {
 }
 
 void TOrvex_FileList::UpdateLayout() {
+  LabelDetailSections();
   ComputeColumns();
   Invalidate();
 }
@@ -554,15 +575,15 @@ void TOrvex_FileList::DrawItem(int index, const RECT& r, UINT state) {
       c.TextOut(r.left + x, r.top, FirstChars(e->Name, static_cast<size_t>(nameColumn_)));
       x += header_->SectionWidth(3) + (showGlyphs_ ? 0 : header_->SectionWidth(2));
     }
-    if (fileDetails_ & FileDetailBit(fdSize)) {
-      c.TextOut(r.left + x, r.top, e->SizeText());
-      x += header_->SectionWidth(4);
+    // Each shown column under its own section: the shown ones take the sections in order.
+    int section = 4;
+    for (TFileDetail d : DetailSectionOrder(fileDetails_)) {
+      if (!(fileDetails_ & FileDetailBit(d))) break;
+      c.TextOut(r.left + x, r.top,
+                d == fdSize ? e->SizeText() : d == fdDate ? e->DateText(settings_)
+                                                          : e->TimeText(settings_));
+      x += header_->SectionWidth(section++);
     }
-    if (fileDetails_ & FileDetailBit(fdDate)) {
-      c.TextOut(r.left + x, r.top, e->DateText(settings_));
-      x += header_->SectionWidth(5);
-    }
-    if (fileDetails_ & FileDetailBit(fdTime)) c.TextOut(r.left + x, r.top, e->TimeText(settings_));
   } else {
     std::string text;
     if (fileDetails_ & FileDetailBit(fdName))

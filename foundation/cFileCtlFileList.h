@@ -41,7 +41,11 @@ class TOrvex_FileList : public TListBox {
   bool ShowGlyphs() const { return showGlyphs_; }
   void SetShowGlyphs(bool show);
   THeaderControl* HeaderControl() const { return header_; }
+  // The header's labels of the size, date and time sections (4 to 6) are taken as they are now
+  // and follow their columns from then on (DetailSectionOrder).
   void SetHeaderControl(THeaderControl* header);
+  // The detail column under a header section 4 to 6.
+  TFileDetail DetailAtSection(int section) const;
   TEdit* FileEdit() const { return fileEdit_; }
   void SetFileEdit(TEdit* edit);
   TOrvex_DirList* DirList() const { return dirList_; }
@@ -108,6 +112,8 @@ class TOrvex_FileList : public TListBox {
   bool EditItemName(int i, std::string& oldName, std::string& newName);
   void UpdateLayout();
   void SizeHeaderSections();
+  // The size, date and time sections show the labels of the columns under them.
+  void LabelDetailSections();
   void MeasureRowHeight();
 
   // Of the last reading.
@@ -154,6 +160,7 @@ class TOrvex_FileList : public TListBox {
   int lastIndex_ = -1;
   int nameColumn_ = 13;
   THeaderControl* header_ = nullptr;
+  std::string detailLabels_[4];  // by TFileDetail
   TEdit* fileEdit_ = nullptr;
   TOrvex_DirList* dirList_ = nullptr;
   TOrvex_FilterCombo* filterCombo_ = nullptr;

@@ -8,6 +8,15 @@ std::vector<int> HeaderSectionWidths(int checkWidth, int glyphWidth, const TSpac
   return {checkWidth + 4, glyphWidth + 2, spaces(13), spaces(12), spaces(11), spaces(10)};
 }
 
+std::array<TFileDetail, 3> DetailSectionOrder(TFileDetails details) {
+  std::array<TFileDetail, 3> order{};
+  size_t k = 0;
+  for (const bool shown : {true, false})
+    for (TFileDetail d : {fdSize, fdDate, fdTime})
+      if (((details & FileDetailBit(d)) != 0) == shown) order[k++] = d;
+  return order;
+}
+
 int FitNameColumn(int available, const TSpacesWidth& spaces) {
   int n = 1;
   while (n < 255 && spaces(n) <= available) ++n;

@@ -2,6 +2,7 @@
 // tagging rules, and the name lists it hands out. The control measures text in its font and
 // passes the measurements in.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,6 +26,11 @@ using TSpacesWidth = std::function<int(int n)>;
 // spaces. The name column is then 13 characters wide.
 constexpr int kHeaderNameColumn = 13;
 std::vector<int> HeaderSectionWidths(int checkWidth, int glyphWidth, const TSpacesWidth& spaces);
+
+// With a header control, the size, date and time columns take the sections after the name's in
+// order, the shown ones first and the hidden ones after them, so that each column sits under its
+// own label whichever columns before it are hidden: the details of sections 4, 5 and 6.
+std::array<TFileDetail, 3> DetailSectionOrder(TFileDetails details);
 
 // Characters of the name column for an available width: the smallest n from 1 on whose run of
 // spaces is wider (at most 255).

@@ -36,6 +36,24 @@ TEST(FileListRules, HeaderSectionsAndTheNameColumn) {
   EXPECT_EQ(FitNameColumn(5, [](int) { return 0; }), 255);  // a font without width ends too
 }
 
+// The shown columns take the sections after the name's in order; the hidden ones follow.
+TEST(FileListRules, ShownColumnsTakeTheFirstSections) {
+  using O = std::array<TFileDetail, 3>;
+  const TFileDetails name = FileDetailBit(fdName), size = FileDetailBit(fdSize),
+                     date = FileDetailBit(fdDate), time = FileDetailBit(fdTime);
+  struct Row {
+    TFileDetails details;
+    O order;
+  } rows[] = {
+      {kAllFileDetails, O{fdSize, fdDate, fdTime}},
+      {name | date | time, O{fdDate, fdTime, fdSize}},
+      {name | size | time, O{fdSize, fdTime, fdDate}},
+      {name | time, O{fdTime, fdSize, fdDate}},
+      {name, O{fdSize, fdDate, fdTime}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(DetailSectionOrder(r.details), r.order) << r.details;
+}
+
 TEST(FileListRules, RowWidthAndColumnsFromTheWidth) {
   tRowLayout l;
   l.CheckWidth = 11;

@@ -22,7 +22,9 @@ void TGroupBox::Paint(TCanvas& canvas) {
   DrawEdge(canvas.Handle(), &frame, EDGE_ETCHED, BF_RECT);
   if (!caption.empty()) {
     RECT text{8, 0, r.right - 8, textHeight};
-    canvas.DrawText(" " + caption + " ", text, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    // A caption that brings its own blanks is drawn as it is; others get one on each side.
+    const bool padded = caption.front() == ' ' || caption.back() == ' ';
+    canvas.DrawText(padded ? caption : " " + caption + " ", text, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
   }
 }
 

@@ -39,8 +39,6 @@ void SetEntry(uint8_t* p, int i, int r, int g, int b) {
   p[i * 3 + 2] = static_cast<uint8_t>(b);
 }
 
-int Luma(const uint8_t* rgb) { return 30 * rgb[0] + 59 * rgb[1] + 11 * rgb[2]; }
-
 }  // namespace
 
 tPalette16 VgaPalette() {
@@ -247,37 +245,60 @@ tNearest NearestColor(uint8_t r, uint8_t g, uint8_t b, const uint8_t* quads, int
   return best;
 }
 
-void MergePalette(int& colorsInUse, const uint8_t* rgb, int count, uint8_t* indexMap,
-                  uint8_t* quads) {
-  colorsInUse = std::clamp(colorsInUse, 0, 256);
-  count = std::clamp(count, 0, 256);
-  // One entry plus 256 colours cannot all fit: the two darkest share the darkest's entry.
-  int darkest = -1, second = -1;
-  if (colorsInUse == 1 && count == 256) {
-    for (int i = 0; i < count; ++i) {
-      int l = Luma(rgb + i * 3);
-      if (darkest < 0 || l < Luma(rgb + darkest * 3)) {
-        second = darkest;
-        darkest = i;
-      } else if (second < 0 || l < Luma(rgb + second * 3)) {
-        second = i;
-      }
-    }
-  }
+namespace {
+int ExactEntry(const uint8_t* c, const uint8_t* quads, int used) {
+  for (int i = 0; i < used; ++i)
+    if (quads[i * 4] == c[2] && quads[i * 4 + 1] == c[1] && quads[i * 4 + 2] == c[0]) return i;
+  return -1;
+}
+
+// True when every colour found an equal entry or room for one.
+bool MergeInto(int& used, const uint8_t* rgb, int count, uint8_t* indexMap, uint8_t* quads) {
+  bool lossless = true;
   for (int i = 0; i < count; ++i) {
-    if (i == second) continue;
     const uint8_t* c = rgb + i * 3;
-    tNearest n = NearestColor(c[0], c[1], c[2], quads, colorsInUse);
-    if (n.Distance == 0 || colorsInUse >= 256) {
-      indexMap[i] = static_cast<uint8_t>(n.Index);
-    } else {
-      uint8_t* e = quads + colorsInUse * 4;
+    int at = ExactEntry(c, quads, used);
+    if (at < 0 && used < 256) {
+      uint8_t* e = quads + used * 4;
       e[0] = c[2];
       e[1] = c[1];
       e[2] = c[0];
       e[3] = 0;
-      indexMap[i] = static_cast<uint8_t>(colorsInUse++);
+      at = used++;
+    }
+    if (at < 0) {
+      at = NearestColor(c[0], c[1], c[2], quads, used).Index;
+      lossless = false;
+    }
+    indexMap[i] = static_cast<uint8_t>(at);
+  }
+  return lossless;
+}
+}  // namespace
+
+void MergePalette(int& colorsInUse, const uint8_t* rgb, int count, uint8_t* indexMap,
+                  uint8_t* quads) {
+  colorsInUse = std::clamp(colorsInUse, 0, 256);
+  count = std::clamp(count, 0, 256);
+  if (colorsInUse == 1 && count > 0) {
+    // A background entry and a full palette cannot all fit. Rather than merge two of the
+    // picture's colours (its pixels would change, and a save would keep the change), the
+    // background gives way to the picture's colour nearest it.
+    uint8_t trial[1024];
+    std::copy(quads, quads + 1024, trial);
+    int used = 1;
+    if (!MergeInto(used, rgb, count, indexMap, trial)) {
+      int best = 0, bestDistance = INT_MAX;
+      for (int i = 0; i < count; ++i) {
+        const uint8_t* c = rgb + i * 3;
+        const int dr = c[0] - quads[2], dg = c[1] - quads[1], db = c[2] - quads[0];
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < bestDistance) best = i, bestDistance = d;
+      }
+      quads[0] = rgb[best * 3 + 2];
+      quads[1] = rgb[best * 3 + 1];
+      quads[2] = rgb[best * 3];
     }
   }
-  if (second >= 0) indexMap[second] = indexMap[darkest];
+  MergeInto(colorsInUse, rgb, count, indexMap, quads);
 }

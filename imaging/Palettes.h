@@ -63,9 +63,9 @@ struct tNearest {
 tNearest NearestColor(uint8_t r, uint8_t g, uint8_t b, const uint8_t* quads, int count);
 
 // Merges count RGB colours into the RGBQUAD table quads (1024 bytes) that holds colorsInUse
-// entries: a colour equal (on 6 bits) to an entry, or any colour once the table is full, takes
-// the nearest entry; others are appended. indexMap[i] receives colour i's entry. When the table
-// starts with one entry and there are 256 colours, the two darkest share one entry so that all
-// fit.
+// entries: a colour equal to an entry takes it, others are appended, and once the table is full
+// the nearest entry. indexMap[i] receives colour i's entry. When the table starts with one
+// entry (a background) and the colours would not all fit beside it, that entry becomes the
+// colour nearest to it, so that every colour keeps an entry of its own.
 void MergePalette(int& colorsInUse, const uint8_t* rgb, int count, uint8_t* indexMap,
                   uint8_t* quads);

@@ -178,13 +178,15 @@ TEST(Palettes, MergePaletteAppendsReusesAndStopsWhenFull) {
   tQuadPalette q{};
   q[0] = 255;  // entry 0: blue (0, 0, 255)
   int used = 1;
-  uint8_t rgb[4 * 3] = {0, 0, 254, 10, 20, 30, 10, 20, 30, 200, 0, 0};
-  uint8_t map[4];
-  MergePalette(used, rgb, 4, map, q.data());
-  EXPECT_EQ(used, 3);
-  EXPECT_EQ(std::vector<int>(map, map + 4), (std::vector<int>{0, 1, 1, 2}));
-  EXPECT_EQ(std::vector<int>(q.begin() + 4, q.begin() + 12),
-            (std::vector<int>{30, 20, 10, 0, 0, 0, 200, 0}));
+  // The entry's own colour, a colour equal to it on 6 bits only (kept apart: merging it would
+  // change the picture), a colour twice, another.
+  uint8_t rgb[5 * 3] = {0, 0, 255, 0, 0, 254, 10, 20, 30, 10, 20, 30, 200, 0, 0};
+  uint8_t map[5];
+  MergePalette(used, rgb, 5, map, q.data());
+  EXPECT_EQ(used, 4);
+  EXPECT_EQ(std::vector<int>(map, map + 5), (std::vector<int>{0, 1, 2, 2, 3}));
+  EXPECT_EQ(std::vector<int>(q.begin() + 4, q.begin() + 16),
+            (std::vector<int>{254, 0, 0, 0, 30, 20, 10, 0, 0, 0, 200, 0}));
 
   int full = 256;
   tQuadPalette grey = RGBToQuads(GrayPalette(256));
@@ -194,26 +196,45 @@ TEST(Palettes, MergePaletteAppendsReusesAndStopsWhenFull) {
   EXPECT_EQ(map[0], NearestColor(100, 101, 180, grey.data(), 256).Index);
 }
 
-TEST(Palettes, MergePaletteOf256ColoursIntoOneEntrySharesTheTwoDarkest) {
-  tQuadPalette q{};
-  q[0] = q[1] = q[2] = 255;  // background white
-  int used = 1;
+// A background entry and 256 colours: every colour keeps its own entry (the background takes
+// the colour nearest to it); with a colour equal to the background, that entry is shared.
+TEST(Palettes, MergePaletteOf256ColoursBesideABackgroundKeepsEveryColour) {
   tRGBPalette rgb;
-  for (int i = 0; i < 256; ++i) {  // distinct on 6 bits; 7 and 200 made the darkest
+  for (int i = 0; i < 256; ++i) {  // distinct, two dark ones that differ in blue only
     rgb[i * 3] = static_cast<uint8_t>((i & 15) * 16);
     rgb[i * 3 + 1] = static_cast<uint8_t>((i >> 4) * 16);
     rgb[i * 3 + 2] = 100;
   }
-  rgb[7 * 3] = rgb[7 * 3 + 1] = rgb[7 * 3 + 2] = 0;
-  rgb[200 * 3] = rgb[200 * 3 + 1] = 0;
-  rgb[200 * 3 + 2] = 40;
-  uint8_t map[256];
-  MergePalette(used, rgb.data(), 256, map, q.data());
-  EXPECT_EQ(used, 256);
-  EXPECT_EQ(map[200], map[7]);
-  std::set<int> entries(map, map + 256);
-  EXPECT_EQ(entries.size(), 255u);
-  EXPECT_EQ(entries.count(0), 0u);  // nothing was white
+  rgb[7 * 3] = 9, rgb[7 * 3 + 1] = 8, rgb[7 * 3 + 2] = 23;
+  rgb[200 * 3] = 9, rgb[200 * 3 + 1] = 8, rgb[200 * 3 + 2] = 9;
+  struct tCase {
+    const char* what;
+    uint8_t background[3];  // red, green, blue
+    int backgroundTakes;    // the colour whose value entry 0 ends with
+  };
+  const tCase cases[] = {
+      {"white window: the lightest colour", {255, 255, 255}, 255},
+      {"the background is one of the colours", {160, 32, 100}, 2 * 16 + 10},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    tQuadPalette q{};
+    q[0] = c.background[2], q[1] = c.background[1], q[2] = c.background[0];
+    int used = 1;
+    uint8_t map[256];
+    MergePalette(used, rgb.data(), 256, map, q.data());
+    EXPECT_EQ(used, 256);
+    EXPECT_EQ(std::set<int>(map, map + 256).size(), 256u);
+    for (int i = 0; i < 256; ++i) {
+      const uint8_t* e = &q[map[i] * 4];
+      ASSERT_EQ(std::vector<int>({e[2], e[1], e[0]}),
+                std::vector<int>({rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]}))
+          << "colour " << i;
+    }
+    EXPECT_EQ(std::vector<int>({q[2], q[1], q[0]}),
+              std::vector<int>({rgb[c.backgroundTakes * 3], rgb[c.backgroundTakes * 3 + 1],
+                                rgb[c.backgroundTakes * 3 + 2]}));
+  }
 }
 
 TEST(Palettes, SysColorFromThePlatform) {

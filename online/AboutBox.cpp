@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <ctime>
+#include <memory>
 
 #include "foundation/SoundMessageDialog.h"
 #include "foundation/cProgress.h"
@@ -38,7 +38,8 @@ class TCreditsBox : public TPaintedWindow {
   }
   std::vector<std::string>* Lines = nullptr;
   int Position = 0;
-  // The spiral (not owned; null: the plain page) and the width the rules reach to.
+  // The spiral (not owned; null: the plain page) and the width of the frame above the box:
+  // the rules reach to it, and the plain page centres its text across it.
   void UseSpiral(TBitmap* spiral, int ruleEnd) {
     spiral_ = spiral && !spiral->Empty() ? spiral : nullptr;
     ruleEnd_ = ruleEnd;
@@ -88,11 +89,14 @@ class TCreditsBox : public TPaintedWindow {
     c.Font = Font();
     c.Font.SetColor(clNavy);
     c.Brush.SetStyle(bsClear);
+    if (!spiral_) {
+      // The block is centred as a whole, its lines flush left under the widest.
+      int widest = 0;
+      for (const std::string& line : *Lines) widest = std::max(widest, c.TextWidth(line));
+      x = CreditsTextLeft(ruleEnd_, widest);
+    }
     for (const std::string& line : *Lines) {
-      if (y > -lineHeight && y < r.bottom) {
-        const int w = c.TextWidth(line);
-        c.TextOut(spiral_ ? x : (w < r.right ? (r.right - w) / 2 : 0), y, line);
-      }
+      if (y > -lineHeight && y < r.bottom) c.TextOut(x, y, line);
       y += lineHeight;
     }
   }
@@ -134,9 +138,7 @@ TLabel* MakeLabel(TComponent* owner, TWindow* parent, int x, int y, int w, int h
   return l;
 }
 
-TDateTime BuildDate() {
-  return DosDateToDateTime(DosDateOfCompilerDate(__DATE__));
-}
+TDateTime BuildDate() { return DosDateToDateTime(DosDateOfCompilerDate(__DATE__)); }
 
 // The screen's pixels per inch (what the form's layout is scaled by).
 int ScreenPixelsPerInch() {
@@ -195,14 +197,15 @@ TAboutBox::TAboutBox(TComponent* owner, HWND ownerWindow) : TForm(owner, bsDialo
   TPanel* p0 = pages_[0];
   auto* topFrame = new TPanel(this, p0, 8, 8, kWidth - 16, 96);
   topFrame->BevelOuter = bvLowered;
-  ProgName = MakeLabel(this, topFrame, 4, 6, kWidth - 24, 24, LoadResString(sProgramName), taCenter);
+  ProgName =
+      MakeLabel(this, topFrame, 4, 6, kWidth - 24, 24, LoadResString(sProgramName), taCenter);
   ProgName->Font().SetSize(14);
   ProgName->Font().SetStyle(fsBold);
-  ProgVsn = MakeLabel(this, topFrame, 4, 32, kWidth - 24, 16, LoadResString(sVersionText), taCenter);
+  ProgVsn =
+      MakeLabel(this, topFrame, 4, 32, kWidth - 24, 16, LoadResString(sVersionText), taCenter);
   Compiled = MakeLabel(this, topFrame, 4, 50, kWidth - 24, 16,
                        "[" + BuildDateText(BuildDate()) + "]", taCenter);
-  Copyrt = MakeLabel(this, topFrame, 4, 70, kWidth - 24, 16,
-                     "Copyright " + LoadResString(sMakerName), taCenter);
+  Copyrt = MakeLabel(this, topFrame, 4, 70, kWidth - 24, 16, LoadResString(sMakerNotice), taCenter);
   // The logo in its frame: in 256 colours where the screen shows them, else in 16.
   const bool paletteScreen = Platform().ScreenColorBits() >= 8;
   Logo.LoadFromResourceName(paletteScreen ? "ORVEX_260X130X256" : "ORVEX_260X130");
@@ -248,7 +251,7 @@ TAboutBox::TAboutBox(TComponent* owner, HWND ownerWindow) : TForm(owner, bsDialo
 
   // Page 1: system information.
   TPanel* p1 = pages_[1];
-  const char* captions[] = {"Windows:",      "Program Created:", "Installed To:",    "Windows Video:",
+  const char* captions[] = {"Windows:",     "Program Created:",  "Installed To:", "Windows Video:",
                             "Memory used:", "Memory available:", "Memory total:"};
   TLabel** values[] = {&info_v,      &info_written, &info_to,   &info_windows,
                        &info_memory, &info_avail,   &info_total};
@@ -339,7 +342,8 @@ void TAboutBox::SetPageIndex(int page) {
       if (btnOk->Handle()) btnOk->SetFocus();
       break;
     case 1:
-      SetCaption("System Info");
+      // The button's own words; a title bar shows no accelerator marks.
+      SetCaption(StripAccelerator(btnInfo->Caption()));
       FillInformation();
       btnInfoDone->SetFocus();
       break;
@@ -406,14 +410,14 @@ void TAboutBox::FillInformation() {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
   GetVersionExW(&v);
 #pragma GCC diagnostic pop
-  info_v->SetCaption(LabelLines(Format("Version %d.%d %s build %s\r%s",
-                            {static_cast<int>(v.dwMajorVersion), static_cast<int>(v.dwMinorVersion),
-                             WindowsVersionText(), WindowsBuildText(),
-                             WideToUtf8(v.szCSDVersion)})));
+  info_v->SetCaption(
+      LabelLines(Format("Version %d.%d %s build %s\r%s",
+                        {static_cast<int>(v.dwMajorVersion), static_cast<int>(v.dwMinorVersion),
+                         WindowsVersionText(), WindowsBuildText(), WideToUtf8(v.szCSDVersion)})));
   const double days = DaysSinceBuild();
   info_written->SetCaption(LabelLines(BuildDateText(BuildDate()) + BuildAgeText(days)));
   info_written->Font().SetColor(days >= kOldBuildDays ? clRed : clBlack);
-  info_written->Font().SetStyle(days >= kOldBuildDays ? fsBold : 0);
+  info_written->Font().SetStyle(days >= kOldBuildDays ? static_cast<unsigned>(fsBold) : 0u);
   info_to->SetCaption(RemoveBackslash(ProgramFolder));
   int w = 0, h = 0;
   Platform().ScreenSize(w, h);
@@ -437,9 +441,9 @@ void TAboutBox::FillInformation() {
   m.dwLength = sizeof m;
   GlobalMemoryStatusEx(&m);
   info_avail->SetCaption(Format("%s (%.0n)", {SizeText(static_cast<int64_t>(m.ullAvailPhys)),
-                                             static_cast<double>(m.ullAvailPhys)}));
+                                              static_cast<double>(m.ullAvailPhys)}));
   info_total->SetCaption(Format("%s (%.0n)", {SizeText(static_cast<int64_t>(m.ullTotalPhys)),
-                                             static_cast<double>(m.ullTotalPhys)}));
+                                              static_cast<double>(m.ullTotalPhys)}));
 }
 
 TGuide2::tFetch TAboutBox::HttpFetch() {
@@ -449,6 +453,7 @@ TGuide2::tFetch TAboutBox::HttpFetch() {
     http.NoCache = true;
     http.URL = url;
     http.ReceiveStream = &target;
+    if (Guide.TransferLimit > 0) http.MaxBodySize = Guide.TransferLimit;
     http.OnDocData = [&progress](THttpCli* sender, const uint8_t*, int) {
       progress(sender->ContentLength(), sender->RcvdCount());
     };
@@ -483,6 +488,7 @@ void TAboutBox::btnNewVersionClick() {
           http.URL = url;
           TMemoryStream stream;
           http.ReceiveStream = &stream;
+          http.MaxBodySize = kOnlineTextLimit;
           http.Get();
           return std::string(stream.Data().begin(), stream.Data().end());
         },
@@ -498,12 +504,12 @@ void TAboutBox::btnNewVersionClick() {
     }
   }
   const tVersionMessage m = VersionCheckMessage(doc, VersionNumber);
-  Ask(m.Text, m.Kind == 0 ? mtError : mtInformation, MsgDlgButtons({mbOK, mbHelp}),
-      m.HelpContext);
+  Ask(m.Text, m.Kind == 0 ? mtError : mtInformation, MsgDlgButtons({mbOK, mbHelp}), m.HelpContext);
 }
 
 void TAboutBox::ShowGuidePage() {
-  const tGuidePage page = GuidePageTexts(Guide.LocalGuidePath(), Guide.LocalGuideDate(), Guide.Vsn());
+  const tGuidePage page =
+      GuidePageTexts(Guide.LocalGuidePath(), Guide.LocalGuideDate(), Guide.Vsn());
   btnV->SetEnabled(page.ViewEnabled);
   lblView->SetCaption(page.View);
   lblUpdate->SetCaption(page.Update);

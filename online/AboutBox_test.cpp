@@ -1,5 +1,7 @@
 // The about box under Wine: its pages, the version check and the guide update against the
 // scripted server on 127.0.0.1, and the read-me window with its packed text.
+#include "online/AboutBox.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,12 +9,11 @@
 #include "foundation/DialogDriver_test.h"
 #include "foundation/cProgress.h"
 #include "framework/Application.h"
-#include "online/AboutBox.h"
+#include "framework/StatusBar.h"
 #include "online/CompressedResource.h"
 #include "online/ReadMeForm.h"
 #include "online/RichView.h"
 #include "online/tests/LoopbackServer.h"
-#include "framework/StatusBar.h"
 #include "tests/PrintedPages.h"
 #include "viewers/ViewerHost.h"
 #include "viewers/print/PrintingForm.h"
@@ -68,6 +69,7 @@ TEST_F(AboutBoxTest, PackedTextsAreLoaded) {
   EXPECT_EQ(box_->BaseAddresses.front().back(), '/');
   EXPECT_NE(box_->memoGuide->PlainText().find("User's Guide"), std::string::npos);
   EXPECT_EQ(box_->VersionNumber, 5101);
+  EXPECT_EQ(box_->Copyrt->Caption(), "Copyright (c) Halvorn Softworks. All rights reserved.");
   EXPECT_THROW(LoadCompressedText("STRZ_99", "STRZ"), EResNotFound);
   // The 256-colour logo on this true-colour screen, and the notebook page at 96 pixels per inch.
   EXPECT_EQ(box_->Logo.Width(), 260);
@@ -82,7 +84,8 @@ TEST_F(AboutBoxTest, PagesAndCloseQuery) {
   box_->btnInfoClick();
   EXPECT_EQ(box_->PageIndex(), 1);
   EXPECT_FALSE(box_->ScrollTimer->Enabled());
-  EXPECT_EQ(box_->Caption(), "System Info");
+  EXPECT_EQ(box_->Caption(), "System Info");  // the words of btnInfo
+  EXPECT_EQ(box_->btnInfo->Caption(), "System &Info");
   EXPECT_NE(box_->info_windows->Caption().find(" wide, "), std::string::npos);
   // Closing from another page goes back to the title page instead.
   EXPECT_FALSE(box_->CloseQuery());
@@ -256,10 +259,13 @@ TEST_F(ReadMePrintTest, PrintsTheDocument) {
   // Each line of the view reaches the paper (pdftotext may break lines elsewhere).
   const std::string text = readMe.RichEdit1->PlainText();
   size_t from = 0;
-  for (size_t end = text.find_first_of("\r\n"); from < text.size(); end = text.find_first_of("\r\n", from)) {
+  for (size_t end = text.find_first_of("\r\n"); from < text.size();
+       end = text.find_first_of("\r\n", from)) {
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(from, std::min<size_t>(end - from, 20));
-    if (line.find_first_not_of(' ') != std::string::npos) EXPECT_NE(all.find(line), std::string::npos) << line;
+    if (line.find_first_not_of(' ') != std::string::npos) {
+      EXPECT_NE(all.find(line), std::string::npos) << line;
+    }
     from = end + 1;
   }
 }

@@ -15,6 +15,10 @@ enum : UINT {
   WM_HTTP_RELOCATE = WM_USER + 3,
 };
 
+// Body bytes taken from the socket at once: large pieces cost far fewer socket calls than the
+// receive buffer's size would (a line of the header still has to fit that buffer).
+constexpr size_t kBodyPieceSize = 65536;
+
 }  // namespace
 
 THttpCli::THttpCli(TComponent* owner) : TComponent(owner), socket_(std::make_unique<TWSocket>()) {
@@ -27,7 +31,8 @@ THttpCli::THttpCli(TComponent* owner) : TComponent(owner), socket_(std::make_uni
   socket_->OnDataAvailable = [this](TCustomWSocket*, int) { DataAvailable(); };
   socket_->OnSessionClosed = [this](TCustomWSocket*, int error) { SessionClosed(error); };
   socket_->OnBgException = [this](TCustomWSocket*, const std::exception& e, bool& canClose) {
-    if (!handlerError_) handlerError_ = std::make_exception_ptr(EHttpException(e.what(), kHttpHandlerFailed));
+    if (!handlerError_)
+      handlerError_ = std::make_exception_ptr(EHttpException(e.what(), kHttpHandlerFailed));
     canClose = true;
   };
 }
@@ -95,6 +100,7 @@ void THttpCli::Start(int kind) {
   bytesReceived_ = bytesSent_ = 0;
   contentKind_.clear();
   location_ = URL;
+  deadline_ = Timeout != 0 ? GetTickCount64() + Timeout : 0;
   BeginTarget();
 }
 
@@ -107,6 +113,10 @@ void THttpCli::BeginTarget() {
   parser_ = std::make_unique<tHttpResponseParser>();
   tHttpResponseParser& p = *parser_;
   p.CurrentLocation = location_;
+  // A HEAD answer announces the length of a body it does not send.
+  p.MaxBodySize = requestKind_ == kHttpHead ? INT64_MAX : MaxBodySize;
+  p.Deadline = deadline_;
+  p.Now = [] { return static_cast<uint64_t>(GetTickCount64()); };
   p.OnHeaderBegin = [this] {
     if (OnHeaderBegin) OnHeaderBegin(this);
   };
@@ -227,8 +237,10 @@ void THttpCli::SendRequest() {
 
 void THttpCli::DataAvailable() {
   if (!parser_) return;
-  uint8_t buffer[kHttpReceiveBufferSize];
-  const int n = socket_->Receive(buffer, sizeof buffer);
+  const size_t want = parser_->InBody ? kBodyPieceSize : kHttpReceiveBufferSize;
+  if (receiveBuffer_.size() < want) receiveBuffer_.resize(want);
+  uint8_t* buffer = receiveBuffer_.data();
+  const int n = socket_->Receive(buffer, static_cast<int>(want));
   if (n < 0) {
     if (socket_->LastError != 0 && socket_->LastError != 10035) {
       Fail(WSocketErrorText(socket_->LastError, "recv"), kHttpConnectionLost);
@@ -292,9 +304,11 @@ void THttpCli::SessionClosed(int error) {
     if (error != 0) {
       Fail(WSocketErrorText(error, "recv"), kHttpConnectionLost);
     } else if (requestState_ == 6 || parser_->InBody) {
-      if (requestKind_ != kHttpHead && !HttpBodyComplete(parser_->ContentSize, parser_->BytesReceived))
+      if (requestKind_ != kHttpHead &&
+          !HttpBodyComplete(parser_->ContentSize, parser_->BytesReceived))
         Fail("Connection closed before the whole document arrived", kHttpConnectionLost);
-    } else if (requestState_ == 5) {
+    } else if (requestState_ == 5 || requestState_ == 4 || requestState_ == 2) {
+      // Also while a proxy was still being talked to: nothing arrived, which is no success.
       Fail("Connection closed before the answer arrived", kHttpConnectionLost);
     }
   }
@@ -328,13 +342,12 @@ void THttpCli::Abort() {
 
 void THttpCli::DoRequestSync(int kind) {
   Start(kind);
-  const ULONGLONG deadline = GetTickCount64() + Timeout;
   while (requestState_ != 0) {
     if (Application.Terminated || socket_->Terminated()) {
       Abort();
       throw EHttpException("Request stopped: the program is ending", kHttpTerminated);
     }
-    if (Timeout != 0 && GetTickCount64() > deadline) {
+    if (deadline_ != 0 && GetTickCount64() > deadline_) {
       Abort();
       throw EHttpException("Request timed out", kHttpTimeout);
     }

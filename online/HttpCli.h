@@ -39,14 +39,19 @@ class THttpCli : public TComponent {
   std::string ContentTypePost = "application/x-www-form-urlencoded";
   std::string ContentRangeBegin, ContentRangeEnd, AcceptRanges;
   bool MultiThreaded = false;
-  // The longest a synchronous request may take, in milliseconds (a silent server ends there).
+  // The longest a request may take, in milliseconds, relocations included: a silent server
+  // ends there, and so does one that never stops sending. 0: no limit.
   uint32_t Timeout = 60000;
+  // The most body bytes one answer may bring. The default suits documents held in memory; a
+  // caller that streams into a file may allow more (an announced length past it is refused
+  // before the body comes).
+  int64_t MaxBodySize = kHttpMaxDocumentSize;
 
   TStream* PostStream = nullptr;
   TStream* ReceiveStream = nullptr;
 
   // Events.
-  std::function<void(THttpCli* sender, const std::string& line)> OnCommand, OnHeaderData;
+  std::function<void(THttpCli*sender, const std::string&line)> OnCommand, OnHeaderData;
   THttpNotify OnHeaderBegin, OnHeaderEnd, OnRequestHeaderBegin, OnRequestHeaderEnd, OnDocBegin,
       OnDocEnd, OnSendBegin, OnSendEnd, OnStateChange, OnLocationChange, OnSessionConnected;
   TDocDataEvent OnDocData, OnSendData;
@@ -103,6 +108,10 @@ class THttpCli : public TComponent {
   std::vector<std::string> headerLines_;
   int requestState_ = 0, requestKind_ = 0, status_ = 0, relocations_ = 0;
   int64_t bytesReceived_ = 0, bytesSent_ = 0;
+  // GetTickCount64 at which the request times out (0: never).
+  uint64_t deadline_ = 0;
+  // The body is read in pieces of this; the header through the receive buffer's size.
+  std::vector<uint8_t> receiveBuffer_;
   bool connected_ = false, closeWanted_ = false, done_ = false;
   // A failure the synchronous call raises (a transfer cut short, a handler's exception).
   bool failed_ = false;

@@ -1,15 +1,16 @@
 // The socket and HTTP client under Wine against real servers on 127.0.0.1 (nginx, Python's
 // http.server, the scripted server for hostile answers, microsocks and Dante), each started and
 // stopped by the test.
+#include "online/HttpCli.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "foundation/uBuffStream.h"
 #include "framework/Application.h"
-#include "online/HttpCli.h"
 #include "online/WSocket.h"
 #include "online/tests/LoopbackServer.h"
 
@@ -22,11 +23,17 @@ class HttpCliTest : public testing::Test {
     WriteUnixFile(root_ + "/doc.htm", kDoc);
   }
   // Gets the address into memory; the document, or the exception's text and code.
-  std::string Get(const std::string& url, int* code = nullptr, uint32_t timeout = 60000) {
+  std::string Get(const std::string& url, int* code = nullptr, uint32_t timeout = 60000,
+                  int64_t maxBody = kHttpMaxDocumentSize, const std::string& socksPort = "") {
     THttpCli http;
     http.URL = url;
     http.NoCache = true;
     http.Timeout = timeout;
+    http.MaxBodySize = maxBody;
+    if (!socksPort.empty()) {
+      http.CtrlSocket().SetSocksServer("127.0.0.1");
+      http.CtrlSocket().SetSocksPort(socksPort);
+    }
     TMemoryStream body;
     http.ReceiveStream = &body;
     try {
@@ -36,6 +43,7 @@ class HttpCliTest : public testing::Test {
       return std::string(body.Data().begin(), body.Data().end());
     } catch (const EHttpException& e) {
       relocations_ = http.RelocationCount();
+      bodySize_ = static_cast<int64_t>(body.Data().size());
       if (code) *code = e.ErrorCode;
       return std::string("error: ") + e.what();
     }
@@ -43,6 +51,7 @@ class HttpCliTest : public testing::Test {
   static constexpr const char* kDoc = "<html>hello from loopback</html>\r\n";
   std::string root_;
   int relocations_ = 0, status_ = 0;
+  int64_t bodySize_ = 0;  // what a failed request had stored
 };
 
 TEST_F(HttpCliTest, GetsADocumentFromNginxAndPython) {
@@ -99,6 +108,78 @@ TEST_F(HttpCliTest, SilentServerTimesOut) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
+// Servers that never stop sending, send a byte a second, send more than they announce or do
+// not answer in HTTP end the request with an error, whatever keeps arriving, and within the
+// bounds of memory.
+TEST_F(HttpCliTest, HostileServersEndWithAnError) {
+  tLoopbackServer web("scripted", root_);
+  REQUIRE_SERVER(web);
+  const int64_t kHuge = int64_t(1) << 50;
+  const struct {
+    const char* path;
+    uint32_t timeout;
+    int64_t maxBody;
+    int code;
+    const char* message;
+  } cases[] = {
+      {"/endless-body.bin", 60000, kHttpMaxDocumentSize, kHttpTooLarge,
+       "error: The document is larger than 104857600 bytes"},
+      {"/huge-length.bin", 60000, kHttpMaxDocumentSize, kHttpTooLarge,
+       "error: The document is larger than 104857600 bytes"},
+      {"/endless-body.bin", 2000, kHuge, kHttpTimeout, "error: Request timed out"},
+      {"/endless-headers.htm", 60000, kHttpMaxDocumentSize, kHttpTooLarge,
+       "error: HTTP header too long"},
+      {"/drip.htm", 2500, kHttpMaxDocumentSize, kHttpTimeout, "error: Request timed out"},
+      {"/longer.htm", 60000, kHttpMaxDocumentSize, kHttpBadAnswer,
+       "error: The server sent more than the announced length"},
+      {"/garbage-status.htm", 60000, kHttpMaxDocumentSize, kHttpBadAnswer,
+       "error: The server's answer is not HTTP"},
+      {"/binary.htm", 60000, kHttpMaxDocumentSize, kHttpBadAnswer,
+       "error: The server's answer is not HTTP"},
+      {"/bare-version.htm", 60000, kHttpMaxDocumentSize, kHttpBadAnswer,
+       "error: The server's answer is not HTTP"},
+      {"/continue.htm", 60000, kHttpMaxDocumentSize, kHttpBadAnswer,
+       "error: Unexpected HTTP status 100"},
+  };
+  for (const auto& c : cases) {
+    int code = 0;
+    bodySize_ = 0;
+    EXPECT_EQ(Get(web.Url(c.path), &code, c.timeout, c.maxBody), c.message) << c.path;
+    EXPECT_EQ(code, c.code) << c.path;
+    EXPECT_LE(bodySize_, kHttpMaxDocumentSize) << c.path;
+  }
+}
+
+// A server or a proxy that takes the connection and closes it gives no answer, which is an
+// error with a proxy as without one.
+TEST_F(HttpCliTest, ConnectionClosedAtOnceIsLostWithOrWithoutAProxy) {
+  tLoopbackServer web("nginx", root_);
+  tLoopbackServer closing("closing", root_);
+  tLoopbackServer socks("microsocks", root_);
+  REQUIRE_SERVER(web);
+  REQUIRE_SERVER(closing);
+  REQUIRE_SERVER(socks);
+  const std::string closingPort = std::to_string(closing.Port());
+  int code = 0;
+  EXPECT_EQ(Get(closing.Url("/doc.htm"), &code),
+            "error: Connection closed before the answer arrived");
+  EXPECT_EQ(code, kHttpConnectionLost);
+  code = 0;
+  EXPECT_EQ(Get(web.Url("/doc.htm"), &code, 60000, kHttpMaxDocumentSize, closingPort),
+            "error: Connection closed before the answer arrived");
+  EXPECT_EQ(code, kHttpConnectionLost);
+  // A working proxy to a server that closes at once: the same.
+  code = 0;
+  EXPECT_EQ(Get(closing.Url("/doc.htm"), &code, 60000, kHttpMaxDocumentSize,
+                std::to_string(socks.Port())),
+            "error: Connection closed before the answer arrived");
+  EXPECT_EQ(code, kHttpConnectionLost);
+  // And through the working proxy to nginx the document comes.
+  EXPECT_EQ(
+      Get(web.Url("/doc.htm"), &code, 60000, kHttpMaxDocumentSize, std::to_string(socks.Port())),
+      kDoc);
+}
+
 TEST_F(HttpCliTest, NoServerAndNoHostGive404) {
   int code = 0;
   // Port 1 on loopback: nobody listens.
@@ -114,7 +195,9 @@ TEST_F(HttpCliTest, HandlerExceptionRaisesFromGet) {
   REQUIRE_SERVER(web);
   THttpCli http;
   http.URL = web.Url("/doc.htm");
-  http.OnDocData = [](THttpCli*, const uint8_t*, int) { throw std::runtime_error("handler broke"); };
+  http.OnDocData = [](THttpCli*, const uint8_t*, int) {
+    throw std::runtime_error("handler broke");
+  };
   EXPECT_THROW(http.Get(), std::runtime_error);
   EXPECT_EQ(http.RequestState(), 0);
 }

@@ -1,8 +1,8 @@
 // The socket library is bound by name from "wsock32.dll": the program starts without it and
 // loads it on the first socket call. Only its types come from the header.
-#include <winsock2.h>
-
 #include "online/WSocket.h"
+
+#include <winsock2.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,37 +14,37 @@ namespace {
 
 struct tWinsock {
   HMODULE module = nullptr;
-  int (WINAPI* WSAStartup)(WORD, LPWSADATA) = nullptr;
-  int (WINAPI* WSACleanup)() = nullptr;
-  void (WINAPI* WSASetLastError)(int) = nullptr;
-  int (WINAPI* WSAGetLastError)() = nullptr;
-  int (WINAPI* WSACancelAsyncRequest)(HANDLE) = nullptr;
-  HANDLE (WINAPI* WSAAsyncGetHostByName)(HWND, u_int, const char*, char*, int) = nullptr;
-  HANDLE (WINAPI* WSAAsyncGetHostByAddr)(HWND, u_int, const char*, int, int, char*, int) = nullptr;
-  int (WINAPI* WSAAsyncSelect)(SOCKET, HWND, u_int, long) = nullptr;
+  int(WINAPI* WSAStartup)(WORD, LPWSADATA) = nullptr;
+  int(WINAPI* WSACleanup)() = nullptr;
+  void(WINAPI* WSASetLastError)(int) = nullptr;
+  int(WINAPI* WSAGetLastError)() = nullptr;
+  int(WINAPI* WSACancelAsyncRequest)(HANDLE) = nullptr;
+  HANDLE(WINAPI* WSAAsyncGetHostByName)(HWND, u_int, const char*, char*, int) = nullptr;
+  HANDLE(WINAPI* WSAAsyncGetHostByAddr)(HWND, u_int, const char*, int, int, char*, int) = nullptr;
+  int(WINAPI* WSAAsyncSelect)(SOCKET, HWND, u_int, long) = nullptr;
   struct servent*(WINAPI* getservbyname)(const char*, const char*) = nullptr;
   struct protoent*(WINAPI* getprotobyname)(const char*) = nullptr;
   struct hostent*(WINAPI* gethostbyname)(const char*) = nullptr;
-  int (WINAPI* gethostname)(char*, int) = nullptr;
-  SOCKET (WINAPI* socket)(int, int, int) = nullptr;
-  int (WINAPI* shutdown)(SOCKET, int) = nullptr;
-  int (WINAPI* setsockopt)(SOCKET, int, int, const char*, int) = nullptr;
-  int (WINAPI* sendto)(SOCKET, const char*, int, int, const struct sockaddr*, int) = nullptr;
-  int (WINAPI* send)(SOCKET, const char*, int, int) = nullptr;
-  u_short (WINAPI* ntohs)(u_short) = nullptr;
-  int (WINAPI* listen)(SOCKET, int) = nullptr;
-  int (WINAPI* ioctlsocket)(SOCKET, long, u_long*) = nullptr;
+  int(WINAPI* gethostname)(char*, int) = nullptr;
+  SOCKET(WINAPI* socket)(int, int, int) = nullptr;
+  int(WINAPI* shutdown)(SOCKET, int) = nullptr;
+  int(WINAPI* setsockopt)(SOCKET, int, int, const char*, int) = nullptr;
+  int(WINAPI* sendto)(SOCKET, const char*, int, int, const struct sockaddr*, int) = nullptr;
+  int(WINAPI* send)(SOCKET, const char*, int, int) = nullptr;
+  u_short(WINAPI* ntohs)(u_short) = nullptr;
+  int(WINAPI* listen)(SOCKET, int) = nullptr;
+  int(WINAPI* ioctlsocket)(SOCKET, long, u_long*) = nullptr;
   char*(WINAPI* inet_ntoa)(struct in_addr) = nullptr;
-  unsigned long (WINAPI* inet_addr)(const char*) = nullptr;
-  u_short (WINAPI* htons)(u_short) = nullptr;
-  int (WINAPI* getsockname)(SOCKET, struct sockaddr*, int*) = nullptr;
-  int (WINAPI* getpeername)(SOCKET, struct sockaddr*, int*) = nullptr;
-  int (WINAPI* connect)(SOCKET, const struct sockaddr*, int) = nullptr;
-  int (WINAPI* closesocket)(SOCKET) = nullptr;
-  int (WINAPI* bind)(SOCKET, const struct sockaddr*, int) = nullptr;
-  SOCKET (WINAPI* accept)(SOCKET, struct sockaddr*, int*) = nullptr;
-  int (WINAPI* recv)(SOCKET, char*, int, int) = nullptr;
-  int (WINAPI* recvfrom)(SOCKET, char*, int, int, struct sockaddr*, int*) = nullptr;
+  unsigned long(WINAPI* inet_addr)(const char*) = nullptr;
+  u_short(WINAPI* htons)(u_short) = nullptr;
+  int(WINAPI* getsockname)(SOCKET, struct sockaddr*, int*) = nullptr;
+  int(WINAPI* getpeername)(SOCKET, struct sockaddr*, int*) = nullptr;
+  int(WINAPI* connect)(SOCKET, const struct sockaddr*, int) = nullptr;
+  int(WINAPI* closesocket)(SOCKET) = nullptr;
+  int(WINAPI* bind)(SOCKET, const struct sockaddr*, int) = nullptr;
+  SOCKET(WINAPI* accept)(SOCKET, struct sockaddr*, int*) = nullptr;
+  int(WINAPI* recv)(SOCKET, char*, int, int) = nullptr;
+  int(WINAPI* recvfrom)(SOCKET, char*, int, int, struct sockaddr*, int*) = nullptr;
 };
 
 tWinsock ws;
@@ -76,13 +76,36 @@ tWinsock& Winsock() {
       throw ESocketException(std::string(kLibrary) + ": WSAStartup error #" + std::to_string(rc));
     }
 #define BIND(name) Bind(ws.name, #name)
-    BIND(WSACleanup); BIND(WSASetLastError); BIND(WSAGetLastError); BIND(WSACancelAsyncRequest);
-    BIND(WSAAsyncGetHostByName); BIND(WSAAsyncGetHostByAddr); BIND(WSAAsyncSelect);
-    BIND(getservbyname); BIND(getprotobyname); BIND(gethostbyname); BIND(gethostname);
-    BIND(socket); BIND(shutdown); BIND(setsockopt); BIND(sendto); BIND(send); BIND(ntohs);
-    BIND(listen); BIND(ioctlsocket); BIND(inet_ntoa); BIND(inet_addr); BIND(htons);
-    BIND(getsockname); BIND(getpeername); BIND(connect); BIND(closesocket); BIND(bind);
-    BIND(accept); BIND(recv); BIND(recvfrom);
+    BIND(WSACleanup);
+    BIND(WSASetLastError);
+    BIND(WSAGetLastError);
+    BIND(WSACancelAsyncRequest);
+    BIND(WSAAsyncGetHostByName);
+    BIND(WSAAsyncGetHostByAddr);
+    BIND(WSAAsyncSelect);
+    BIND(getservbyname);
+    BIND(getprotobyname);
+    BIND(gethostbyname);
+    BIND(gethostname);
+    BIND(socket);
+    BIND(shutdown);
+    BIND(setsockopt);
+    BIND(sendto);
+    BIND(send);
+    BIND(ntohs);
+    BIND(listen);
+    BIND(ioctlsocket);
+    BIND(inet_ntoa);
+    BIND(inet_addr);
+    BIND(htons);
+    BIND(getsockname);
+    BIND(getpeername);
+    BIND(connect);
+    BIND(closesocket);
+    BIND(bind);
+    BIND(accept);
+    BIND(recv);
+    BIND(recvfrom);
 #undef BIND
   }
   return ws;
@@ -336,7 +359,8 @@ uint32_t TCustomWSocket::WSocketResolveHost(const std::string& text) {
 }
 
 uint16_t TCustomWSocket::WSocketResolvePort(const std::string& port, const std::string& proto) {
-  if (port.empty() || port.size() >= 32) throw ESocketException("WSocketResolvePort: Invalid Port.");
+  if (port.empty() || port.size() >= 32)
+    throw ESocketException("WSocketResolvePort: Invalid Port.");
   if (proto.empty() || proto.size() >= 32)
     throw ESocketException("WSocketResolvePort: Invalid Proto.");
   if (port[0] >= '0' && port[0] <= '9') {
@@ -369,8 +393,8 @@ int TCustomWSocket::WSocketResolveProto(const std::string& text) {
   tWinsock& w = Winsock();
   protoent* p = w.getprotobyname(t.c_str());
   if (!p)
-    throw ESocketException("WSocketResolveProto: Cannot convert protocol '" + text +
-                           "', Error #" + std::to_string(w.WSAGetLastError()));
+    throw ESocketException("WSocketResolveProto: Cannot convert protocol '" + text + "', Error #" +
+                           std::to_string(w.WSAGetLastError()));
   return p->p_proto;
 }
 
@@ -416,9 +440,8 @@ void TCustomWSocket::BaseConnect() {
   }
   ChangeState(wsOpened);
   const BOOL on = TRUE;
-  if (datagram_ &&
-      w.setsockopt(socket_, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on),
-                   sizeof on) == SOCKET_ERROR) {
+  if (datagram_ && w.setsockopt(socket_, SOL_SOCKET, SO_BROADCAST,
+                                reinterpret_cast<const char*>(&on), sizeof on) == SOCKET_ERROR) {
     SocketError("setsockopt(SO_BROADCAST)");
     return;
   }
@@ -618,10 +641,16 @@ int TCustomWSocket::GetRcvdCount() {
   return static_cast<int>(n);
 }
 
-void TCustomWSocket::ReceiveLoop(bool noLoop) {
+void TCustomWSocket::ReceiveLoop(bool noLoop, bool drain) {
   try {
-    for (;;) {
+    // Reads until the socket has nothing more (a read that would block, or the end) instead of
+    // asking for the count waiting after every piece: each such question is a system call, and
+    // under Wine a slow one. A read event handles a bounded number of passes so that other
+    // messages run meanwhile; while data waits, the socket reports another read event. The
+    // close event drains everything, as nothing comes after it.
+    for (int pass = 0; drain || pass < kReceivePassesPerEvent; ++pass) {
       LastError = 0;
+      const int64_t before = ReadCount;
       if (!FireDataAvailable(0)) {
         if (socket_ == kNoSocket) return;
         char sink[1024];
@@ -631,10 +660,15 @@ void TCustomWSocket::ReceiveLoop(bool noLoop) {
           return;
         }
         if (n <= 0) return;
+        continue;
+      }
+      if (LastError == WSAEWOULDBLOCK) {
+        LastError = 0;
+        return;
       }
       if (noLoop || LastError != 0 || socket_ == kNoSocket) return;
-      const int waiting = GetRcvdCount();
-      if (waiting <= 0) return;
+      // A handler that took nothing leaves the rest to the next event.
+      if (ReadCount == before) return;
     }
   } catch (...) {
     // A handler's failure ends this round; the next event brings the rest.
@@ -655,7 +689,7 @@ void TCustomWSocket::DoSocketEvent(uintptr_t handle, int event, int error) {
       ChangeState(wsConnected);
       FireSessionConnected(error);
     }
-    ReceiveLoop((ComponentOptions & wsoNoReceiveLoop) != 0);
+    ReceiveLoop((ComponentOptions & wsoNoReceiveLoop) != 0, false);
   }
   if (event & FD_WRITE) {
     TryToSend();
@@ -664,7 +698,7 @@ void TCustomWSocket::DoSocketEvent(uintptr_t handle, int event, int error) {
   if (event & FD_ACCEPT) FireSessionAvailable(error);
   if (event & FD_CLOSE) {
     if (state_ != wsConnecting) {
-      if (socket_ != kNoSocket) ReceiveLoop(false);
+      if (socket_ != kNoSocket) ReceiveLoop(false, true);
       if (!closeFired_) {
         closeFired_ = true;
         FireSessionClosed(error);
@@ -1155,13 +1189,13 @@ int TCustomLineWSocket::GetRcvdCount() {
 // --- TCustomSyncWSocket ---
 
 int TCustomSyncWSocket::WaitUntilReady(const bool& flag) {
-  return ::WaitUntilReady(
-      [&flag] { return flag; }, Timeout, [] { return static_cast<uint64_t>(GetTickCount64()); },
-      [this] {
-        ProcessMessages();
-        Sleep(0);
-      },
-      [this] { return Application.Terminated || Terminated(); });
+  return ::WaitUntilReady([&flag] { return flag; }, Timeout,
+                          [] { return static_cast<uint64_t>(GetTickCount64()); },
+                          [this] {
+                            ProcessMessages();
+                            Sleep(0);
+                          },
+                          [this] { return Application.Terminated || Terminated(); });
 }
 
 int TCustomSyncWSocket::RunAndWait(bool& flag, const std::function<void()>& operation) {
@@ -1177,8 +1211,8 @@ namespace {
 const wchar_t kUtilityClass[] = L"TavisUtilityWindow";
 
 LRESULT CALLBACK UtilityProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* handler = reinterpret_cast<std::function<LRESULT(UINT, WPARAM, LPARAM)>*>(
-      GetWindowLongPtrW(window, 0));
+  auto* handler =
+      reinterpret_cast<std::function<LRESULT(UINT, WPARAM, LPARAM)>*>(GetWindowLongPtrW(window, 0));
   if (handler && *handler) return (*handler)(message, wparam, lparam);
   return DefWindowProcW(window, message, wparam, lparam);
 }
@@ -1195,8 +1229,8 @@ HWND AllocateHWnd(std::function<LRESULT(UINT, WPARAM, LPARAM)>* handler) {
     wc.cbWndExtra = sizeof(LONG_PTR);
     RegisterClassW(&wc);
   }
-  HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, kUtilityClass, L"", WS_POPUP, 0, 0, 0, 0,
-                                nullptr, nullptr, instance, nullptr);
+  HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, kUtilityClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                nullptr, instance, nullptr);
   if (window) SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(handler));
   return window;
 }

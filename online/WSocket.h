@@ -17,11 +17,6 @@
 #include "online/uSocketRules.h"
 #include "online/uSocks.h"
 
-class ESocketException : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 enum TSocketState {
   wsInvalidState,
   wsOpened,
@@ -35,6 +30,8 @@ enum TSocketState {
 enum TSocketSendFlags { wsSendNormal = 0, wsSendUrgent = 1 };
 enum TSocketLingerOnOff { wsLingerOff, wsLingerOn, wsLingerNoSet };
 enum : unsigned { wsoNoReceiveLoop = 1 };
+// Reads a read event goes on with before it lets other messages run.
+constexpr int kReceivePassesPerEvent = 64;
 enum TSocksAuthentication { socksNoAuthentication, socksAuthenticateUsercode };
 
 // Messages of the hidden window.
@@ -84,12 +81,12 @@ class TCustomWSocket : public TComponent {
   HWND WindowHandle() const { return window_; }
 
   // Events.
-  TSocketEvent OnDataAvailable, OnDataSent, OnSessionClosed, OnSessionAvailable,
-      OnSessionConnected, OnDnsLookupDone;
+  TSocketEvent OnDataAvailable, OnDataSent, OnSessionClosed, OnSessionAvailable, OnSessionConnected,
+      OnDnsLookupDone;
   std::function<void(TCustomWSocket* sender, int bytesSent)> OnSendData;
   std::function<void(TCustomWSocket* sender, TSocketState oldState, TSocketState newState)>
       OnChangeState;
-  std::function<void(TCustomWSocket* sender)> OnError, OnLineTooLong;
+  std::function<void(TCustomWSocket*sender)> OnError, OnLineTooLong;
   std::function<void(TCustomWSocket* sender, const std::exception& e, bool& canClose)>
       OnBgException;
 
@@ -153,7 +150,8 @@ class TCustomWSocket : public TComponent {
   void TryToSend();
   void DeleteBufferedData();
   void SetLingerOption();
-  void ReceiveLoop(bool noLoop);
+  // Fires data-available while data comes; drain: until nothing is left (the close event).
+  void ReceiveLoop(bool noLoop, bool drain);
   void DoSocketEvent(uintptr_t handle, int event, int error);
   // Connects the stream socket to the address and port resolved by ResolveForConnect.
   void BaseConnect();

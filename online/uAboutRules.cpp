@@ -114,3 +114,16 @@ tVersionMessage VersionCheckMessage(const tVersionDocument& document, int runnin
   }
   return m;
 }
+
+int CreditsTextLeft(int frameWidth, int widestLine) {
+  return widestLine < frameWidth ? (frameWidth - widestLine) / 2 : 0;
+}
+
+std::string StripAccelerator(const std::string& caption) {
+  std::string out;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    out += caption[i];
+  }
+  return out;
+}

@@ -10,6 +10,12 @@
 // The next scroll position of the credits: one step on, or back to the start at the end.
 int NextCreditsPosition(int range, int boxHeight, int position, int step);
 
+// The left edge of the plain credits text: the block centred across the frame above it by its
+// widest line, 0 when that line is wider than the frame.
+int CreditsTextLeft(int frameWidth, int widestLine);
+// A caption without its accelerator marks ("System &Info" gives "System Info", "&&" gives "&").
+std::string StripAccelerator(const std::string& caption);
+
 // The speed buttons: intervals of 20, 70 and 120 ms.
 struct tScrollSpeed {
   int Interval = 70;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "foundation/uUtil.h"
 #include "tests/TestSupport.h"
 
@@ -12,6 +14,22 @@ TEST(AboutRules, CreditsWrapAtTheEnd) {
   EXPECT_EQ(NextCreditsPosition(500, 100, 399, 1), 400);
   EXPECT_EQ(NextCreditsPosition(500, 100, 400, 1), 0);
   EXPECT_EQ(NextCreditsPosition(500, 100, 10, 0), 10);  // paused
+}
+
+TEST(AboutRules, CreditsBlockCentredByItsWidestLine) {
+  const std::tuple<int, int, int> cases[] = {
+      {424, 200, 112}, {424, 201, 111}, {424, 424, 0}, {424, 500, 0}, {424, 0, 212}};
+  for (const auto& [frame, widest, left] : cases)
+    EXPECT_EQ(CreditsTextLeft(frame, widest), left) << frame << " " << widest;
+}
+
+TEST(AboutRules, CaptionWithoutAccelerators) {
+  const std::pair<const char*, const char*> cases[] = {{"System &Info", "System Info"},
+                                                       {"&Ok", "Ok"},
+                                                       {"Fish && Chips", "Fish & Chips"},
+                                                       {"Plain", "Plain"},
+                                                       {"End&", "End&"}};
+  for (const auto& [caption, bare] : cases) EXPECT_EQ(StripAccelerator(caption), bare) << caption;
 }
 
 TEST(AboutRules, SpeedButtons) {

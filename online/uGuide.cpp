@@ -7,6 +7,7 @@
 #include "foundation/uFiles.h"
 #include "foundation/uPlatform.h"
 #include "foundation/uUtil.h"
+#include "online/uHttpProtocol.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ bool SafeGuideName(const std::string& name) {
   if (name[0] == '\\' || name[0] == '/') return false;  // absolute or UNC
   // A drive or stream name, or characters no file name may hold.
   for (const char c : name)
-    if (static_cast<unsigned char>(c) < 32 || std::string_view(":*?\"<>|").find(c) != std::string_view::npos)
+    if (static_cast<unsigned char>(c) < 32 ||
+        std::string_view(":*?\"<>|").find(c) != std::string_view::npos)
       return false;
   size_t start = 0;
   while (start <= name.size()) {
@@ -177,14 +179,14 @@ int TGuide2::GetIndex() {
   Update(guideBatchBegin);
   tFinally done{[this] { Update(guideBatchEnd); }};
   TMemoryStream stream;
+  TransferLimit = kOnlineTextLimit;
   GetUrl(stream, IndexURL);
   const std::string text(stream.Data().begin(), stream.Data().end());
   IndexLines = SplitTextLines(text);
-  IndexLines.erase(std::remove_if(IndexLines.begin(), IndexLines.end(),
-                                  [](const std::string& line) {
-                                    return line.empty() || line[0] == '<';
-                                  }),
-                   IndexLines.end());
+  IndexLines.erase(
+      std::remove_if(IndexLines.begin(), IndexLines.end(),
+                     [](const std::string& line) { return line.empty() || line[0] == '<'; }),
+      IndexLines.end());
   const int n = FileCount();
   if (n > 0 && Entry(n - 1).Date == 0) return 0;
   return n;
@@ -245,7 +247,14 @@ void TGuide2::DownloadFile(const std::string& baseAddress, const std::string& na
     std::unique_ptr<TFileStream> file = TFileStream::Open(HostPath(partial), TFileStream::fmCreate);
     if (!file) throw EConvertError("Cannot create file \"" + partial + "\"");
     try {
-      GetUrl(*file, address);
+      TransferLimit = size > 0 ? size : 0;
+      const int64_t got = GetUrl(*file, address);
+      // A page that is not what the index describes (empty, or another length) would replace a
+      // good one and be dated as current.
+      if (size > 0 ? got != size : got == 0)
+        throw EHttpException("\"" + name + "\" arrived with " + std::to_string(got) +
+                                 " bytes where the index gives " + std::to_string(size),
+                             kHttpBadAnswer);
     } catch (...) {
       file.reset();
       Platform().RemoveFile(partial);
@@ -265,8 +274,9 @@ int64_t TGuide2::GetUrl(TStream& stream, const std::string& address) {
   Received = 0;
   ContentLength = 0;
   if (!Fetch) throw EConvertError("No transfer routine");
-  return Fetch(address, stream,
-               [this](int64_t contentLength, int64_t received) { Progress(contentLength, received); });
+  return Fetch(address, stream, [this](int64_t contentLength, int64_t received) {
+    Progress(contentLength, received);
+  });
 }
 
 void TGuide2::Progress(int64_t contentLength, int64_t received) {
@@ -301,10 +311,12 @@ std::string TGuide2::LocalGuideDate() {
     for (const tFoundItem& item : items) {
       // Subfolders carry the date they were made, not a document's.
       if (item.Name.empty() || item.Name[0] == '.' || (item.Attributes & 16) != 0) continue;
-      latest = any ? IntMax(latest, static_cast<int>(item.DosTime)) : static_cast<int>(item.DosTime);
+      latest =
+          any ? IntMax(latest, static_cast<int>(item.DosTime)) : static_cast<int>(item.DosTime);
       any = true;
     }
-    if (any) localGuideDate_ = DateToMDYText(DosDateToDateTime(static_cast<uint32_t>(latest) >> 16));
+    if (any)
+      localGuideDate_ = DateToMDYText(DosDateToDateTime(static_cast<uint32_t>(latest) >> 16));
   }
   return localGuideDate_;
 }
@@ -341,8 +353,8 @@ bool SaveTextFile(const std::string& text, const std::string& path) {
   {
     std::unique_ptr<TFileStream> file = TFileStream::Open(HostPath(partial), TFileStream::fmCreate);
     if (!file) return false;
-    if (!text.empty() &&
-        file->Write(text.data(), static_cast<int32_t>(text.size())) != static_cast<int32_t>(text.size())) {
+    if (!text.empty() && file->Write(text.data(), static_cast<int32_t>(text.size())) !=
+                             static_cast<int32_t>(text.size())) {
       file.reset();
       Platform().RemoveFile(partial);
       return false;

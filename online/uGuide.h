@@ -45,6 +45,10 @@ tVersionDocument ParseVersionDocument(const std::string& text);
 // Only a change of the first three digits counts: 5200 is newer than 5101, 5199 is not.
 bool IsNewerVersion(int publishedNumber, int runningNumber);
 
+// The index and the version document are a few lines of text: an answer past this is no such
+// document.
+constexpr int64_t kOnlineTextLimit = int64_t(1) << 20;
+
 // Progress states given to OnUpdate.
 enum : uint8_t {
   guideBatchBegin = 0,
@@ -84,6 +88,9 @@ class TGuide2 {
   int64_t LastChunk = 0;
   int64_t TotalReceived = 0;
   int64_t TotalToGet = 0;
+  // The most bytes the transfer under way may bring, for the fetch routine to enforce: the
+  // index's own limit, or a page's size in the index (0 when the index gives none).
+  int64_t TransferLimit = 0;
 
   // Downloads the index; N, or 0 when the last entry has no date.
   int GetIndex();

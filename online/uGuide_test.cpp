@@ -24,8 +24,10 @@ std::string Utf8(const fs::path& p) {
 }
 
 // 2026-03-04 10:20:30 packed as the file system packs it.
-constexpr uint32_t kDate1 = ((2026u - 1980) << 25 | 3u << 21 | 4u << 16) | (10u << 11 | 20u << 5 | 15u);
-constexpr uint32_t kDate2 = ((2025u - 1980) << 25 | 12u << 21 | 31u << 16) | (23u << 11 | 59u << 5 | 29u);
+constexpr uint32_t kDate1 =
+    ((2026u - 1980) << 25 | 3u << 21 | 4u << 16) | (10u << 11 | 20u << 5 | 15u);
+constexpr uint32_t kDate2 =
+    ((2025u - 1980) << 25 | 12u << 21 | 31u << 16) | (23u << 11 | 59u << 5 | 29u);
 
 // The documents a site serves, by address; anything else is a 404.
 struct tSite {
@@ -188,13 +190,56 @@ TEST_F(GuideTest, CutShortFileKeepsTheOldOneAndIsFetchedAgain) {
   EXPECT_EQ(guide_.CountFilesToGet(), 2);
 }
 
+// A page must be what the index describes before it replaces the one there.
+TEST_F(GuideTest, PageUnlikeItsIndexEntryKeepsTheOldOne) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "\"t32guide.htm\" arrived with 0 bytes where the index gives 20"},
+      {"<html>garbage</html>, much longer",
+       "\"t32guide.htm\" arrived with 33 bytes where the index gives 20"},
+      {"short", "\"t32guide.htm\" arrived with 5 bytes where the index gives 20"},
+  };
+  // The stand-in site ignores the transfer limit, so progress may pass the index's sizes.
+  guide_.OnUpdate = nullptr;
+  for (const auto& [page, message] : cases) {
+    Serve(IndexText(kDate1, kDate2));
+    site_.documents["http://site.example/doc/t32guide.htm"] = page;
+    site_.documents["http://site.example/doc/img/pic.gif"] = "GIF89a...";
+    fs::create_directories(folder_ / "Doc");
+    testsupport::WriteFile(DocPath("t32guide.htm"), {'o', 'l', 'd'});
+    ASSERT_EQ(guide_.GetIndex(), 2);
+    EXPECT_EQ(guide_.TransferLimit, kOnlineTextLimit);
+    ASSERT_EQ(guide_.CountFilesToGet(), 2);
+    try {
+      guide_.UpdateGuide();
+      ADD_FAILURE() << "accepted " << page;
+    } catch (const EHttpException& e) {
+      EXPECT_EQ(e.what(), std::string(message));
+      EXPECT_EQ(e.ErrorCode, kHttpBadAnswer);
+    }
+    EXPECT_EQ(guide_.TransferLimit, 20);
+    EXPECT_EQ(testsupport::ReadFile(DocPath("t32guide.htm")),
+              (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_NE(FileAge(DocPath("t32guide.htm")), kDate1);
+    EXPECT_FALSE(fs::exists(folder_ / "Doc" / "t32guide.htm.part"));
+  }
+}
+
 TEST_F(GuideTest, NamesOutsideTheFolderAreRefused) {
-  const std::pair<const char*, bool> names[] = {
-      {"a.htm", true},        {"img/a.gif", true},     {"img\\a.gif", true},
-      {"", false},            {"..\\evil.exe", false}, {"../evil.exe", false},
-      {"img/../../x", false}, {"C:\\x.htm", false},   {"\\\\server\\share\\x", false},
-      {"/etc/passwd", false}, {"\\x.htm", false},      {"a/.. /x", false},
-      {"a:stream", false},    {"dir/", false},         {"a*b", false}};
+  const std::pair<const char*, bool> names[] = {{"a.htm", true},
+                                                {"img/a.gif", true},
+                                                {"img\\a.gif", true},
+                                                {"", false},
+                                                {"..\\evil.exe", false},
+                                                {"../evil.exe", false},
+                                                {"img/../../x", false},
+                                                {"C:\\x.htm", false},
+                                                {"\\\\server\\share\\x", false},
+                                                {"/etc/passwd", false},
+                                                {"\\x.htm", false},
+                                                {"a/.. /x", false},
+                                                {"a:stream", false},
+                                                {"dir/", false},
+                                                {"a*b", false}};
   for (const auto& [name, safe] : names) EXPECT_EQ(SafeGuideName(name), safe) << name;
 
   Serve(
@@ -212,8 +257,8 @@ TEST_F(GuideTest, NamesOutsideTheFolderAreRefused) {
 }
 
 TEST(GuideMath, PercentagesAreGuarded) {
-  const std::tuple<int64_t, int64_t, int> cases[] = {
-      {50, 100, 50}, {0, 0, 0}, {10, -1, 0}, {10, 0, 0}, {150, 100, 100}, {-5, 100, 0}};
+  const std::tuple<int64_t, int64_t, int> cases[] = {{50, 100, 50}, {0, 0, 0},       {10, -1, 0},
+                                                     {10, 0, 0},    {150, 100, 100}, {-5, 100, 0}};
   for (const auto& [part, whole, want] : cases) EXPECT_EQ(PercentOf(part, whole), want);
 }
 
@@ -280,8 +325,7 @@ TEST(VersionCheck, TriesAddressesUntilOneIsValid) {
   EXPECT_EQ(asked.size(), 3u);
   EXPECT_EQ(body, site.at("http://c.example/t32v.htm"));
 
-  const tVersionDocument none =
-      CheckPublishedVersion({"http://b.example/"}, fetch, nullptr, body);
+  const tVersionDocument none = CheckPublishedVersion({"http://b.example/"}, fetch, nullptr, body);
   EXPECT_FALSE(none.Valid);
   EXPECT_TRUE(body.empty());
 }

@@ -22,6 +22,10 @@ std::string TrimLeft(const std::string& text) {
   return text.substr(i);
 }
 
+std::string DocumentTooLarge(int64_t limit) {
+  return "The document is larger than " + std::to_string(limit) + " bytes";
+}
+
 }  // namespace
 
 void SplitUrl(const std::string& url, tUrlParts& parts) {
@@ -113,14 +117,13 @@ int64_t ParseHttpNumber(const std::string& text) {
 }
 
 std::string Base64Encode(const std::string& bytes) {
-  static const char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   out.reserve((bytes.size() + 2) / 3 * 4);
   size_t i = 0;
   for (; i + 2 < bytes.size(); i += 3) {
-    const uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) |
-                       uint8_t(bytes[i + 2]);
+    const uint32_t v =
+        (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
     out += kDigits[v >> 18];
     out += kDigits[(v >> 12) & 63];
     out += kDigits[(v >> 6) & 63];
@@ -236,6 +239,10 @@ std::string RelocatedUrl(const std::string& currentUrl, const std::string& locat
 
 void tHttpResponseParser::Feed(const uint8_t* data, size_t length) {
   if (length == 0) return;
+  // Checked on every arrival: a server that never stops sending must not hold the request
+  // past its time.
+  if (Deadline != 0 && Now && Now() > Deadline)
+    throw EHttpException("Request timed out", kHttpTimeout);
   if (InBody) {
     Body(data, length);
     return;
@@ -266,6 +273,9 @@ void tHttpResponseParser::Feed(const uint8_t* data, size_t length) {
       Body(rest.data(), rest.size());
       return;
     }
+    if (headerBytes_ + lineBytes > kHttpMaxHeaderSize)
+      throw EHttpException("HTTP header too long", kHttpTooLarge);
+    headerBytes_ += lineBytes;
     buffer_.erase(buffer_.begin(), buffer_.begin() + lineBytes);
     LastLine = line;
     HeaderLine(line);
@@ -284,15 +294,25 @@ void tHttpResponseParser::Feed(const uint8_t* data, size_t length) {
 }
 
 void tHttpResponseParser::HeaderLine(const std::string& line) {
-  if (lines_++ == 0 && OnHeaderBegin) OnHeaderBegin();
+  if (lines_ == 0) {
+    // Anything but a status line would make the rest of the answer a document it is not.
+    const int status = HttpStatusOfLine(line);
+    if (status < 0) throw EHttpException("The server's answer is not HTTP", kHttpBadAnswer);
+    if (status < 200 || status > 599)
+      throw EHttpException("Unexpected HTTP status " + std::to_string(status), kHttpBadAnswer);
+  }
   if (line.empty()) {
+    if (!Relocating && ContentSize > MaxBodySize)
+      throw EHttpException(DocumentTooLarge(MaxBodySize), kHttpTooLarge);
+    ++lines_;
     HeaderEnded = true;
     if (OnHeaderEnd) OnHeaderEnd();
     return;
   }
+  if (lines_++ == 0 && OnHeaderBegin) OnHeaderBegin();
   HeaderLines.push_back(line);
-  if (line.compare(0, 8, "HTTP/1.0") == 0 || line.compare(0, 8, "HTTP/1.1") == 0) {
-    ResponseStatus = static_cast<int>(ParseHttpNumber(line.size() >= 12 ? line.substr(9, 3) : ""));
+  if (lines_ == 1) {
+    ResponseStatus = HttpStatusOfLine(line);
     ResponseReason = line.size() > 13 ? line.substr(13) : "";
   } else {
     const size_t colon = line.find(':');
@@ -332,12 +352,27 @@ void tHttpResponseParser::HeaderLine(const std::string& line) {
 }
 
 void tHttpResponseParser::Body(const uint8_t* data, size_t length) {
+  const int64_t total = BytesReceived + static_cast<int64_t>(length);
+  if (ContentSize >= 0 && total > ContentSize)
+    throw EHttpException("The server sent more than the announced length", kHttpBadAnswer);
+  if (total > MaxBodySize) throw EHttpException(DocumentTooLarge(MaxBodySize), kHttpTooLarge);
   if (!DocBegun) {
     DocBegun = true;
     if (OnDocBegin) OnDocBegin();
   }
   BytesReceived += static_cast<int64_t>(length);
   if (OnDocData) OnDocData(data, length);
+}
+
+int HttpStatusOfLine(const std::string& line) {
+  if (line.compare(0, 9, "HTTP/1.0 ") != 0 && line.compare(0, 9, "HTTP/1.1 ") != 0) return -1;
+  if (line.size() < 12 || (line.size() > 12 && line[12] != ' ')) return -1;
+  int status = 0;
+  for (size_t i = 9; i < 12; ++i) {
+    if (line[i] < '0' || line[i] > '9') return -1;
+    status = status * 10 + (line[i] - '0');
+  }
+  return status;
 }
 
 bool HttpBodyComplete(int64_t contentSize, int64_t bytesReceived) {

@@ -30,12 +30,19 @@ enum : int {
   kHttpTimeout = 6,
   kHttpTerminated = 7,
   kHttpHandlerFailed = 8,
+  kHttpBadAnswer = 9,  // not an HTTP answer, or more body than announced
+  kHttpTooLarge = 10,  // a header block or a document past its limit
 };
 
 // Bytes the receive buffer holds; a line that does not end within them is refused.
 constexpr size_t kHttpReceiveBufferSize = 8193;
 // Relocations followed by one request; one more is an error (a loop would never end).
 constexpr int kHttpMaxRelocations = 10;
+// The whole header block of one answer; an endless stream of header lines ends here.
+constexpr size_t kHttpMaxHeaderSize = 65536;
+// The default limit of a body: the documents the program asks for are a few kilobytes, and a
+// 32-bit program cannot hold an endless one. A download into a file may allow more.
+constexpr int64_t kHttpMaxDocumentSize = int64_t(100) << 20;
 
 struct tUrlParts {
   std::string Protocol, User, Password, Host, Port, Path;
@@ -59,7 +66,7 @@ std::string Rfc1123DateText(TDateTime value);
 
 // Where one request goes: from URL (and Proxy when set).
 struct tHttpTarget {
-  std::string Protocol;  // "http" when the address names none
+  std::string Protocol;    // "http" when the address names none
   std::string Host, Port;  // what is connected to (the proxy when there is one)
   std::string HostHeader;  // the host the request is for
   std::string RequestPath;
@@ -97,8 +104,11 @@ std::string RelocatedUrl(const std::string& currentUrl, const std::string& locat
 
 // Reads one answer as it arrives: the status line and header fields, then the body. Lines end
 // at LF (a CR before it is dropped). Feed throws EHttpException for a line that does not fit
-// the receive buffer; the handlers may throw too, which leaves the parser as it was before
-// the line or data that raised.
+// the receive buffer, a first line that is no status line (nor the start of a bare HTML
+// page), a status outside 200 to 599, a header block past kHttpMaxHeaderSize, a body past its
+// announced length or past MaxBodySize, and for data that arrives after the deadline. The
+// handlers may throw too, which leaves the parser as it was before the line or data that
+// raised.
 class tHttpResponseParser {
  public:
   std::function<void()> OnHeaderBegin;
@@ -112,6 +122,11 @@ class tHttpResponseParser {
 
   // The address the request was for; relocations are made absolute against it.
   std::string CurrentLocation;
+  // The most body bytes taken (an announced length above it is refused at once).
+  int64_t MaxBodySize = kHttpMaxDocumentSize;
+  // Milliseconds of Now() after which arriving data ends the answer (0: no deadline).
+  uint64_t Deadline = 0;
+  std::function<uint64_t()> Now;
 
   int ResponseStatus = 0;
   std::string ResponseReason;
@@ -134,8 +149,13 @@ class tHttpResponseParser {
   void HeaderLine(const std::string& line);
   void Body(const uint8_t* data, size_t length);
   int lines_ = 0;
+  size_t headerBytes_ = 0;
   std::vector<uint8_t> buffer_;
 };
+
+// The status of a status line ("HTTP/1.0" or "HTTP/1.1", a blank, three digits, then the end
+// or a blank); -1 for any other line.
+int HttpStatusOfLine(const std::string& line);
 
 // Whether a finished transfer got all it was promised: a known length must have arrived whole.
 bool HttpBodyComplete(int64_t contentSize, int64_t bytesReceived);

@@ -67,17 +67,24 @@ TEST(HttpTarget, DirectAndThroughProxy) {
 }
 
 TEST(HttpDocumentName, Table) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"/", "document.htm"},        {"/a/b.htm", "b.htm"}, {"/a/b/", "b"},
-      {"/a/c.cgi?x=/y", "c.cgi"}, {"", "document.htm"}};
+  const std::pair<const char*, const char*> cases[] = {{"/", "document.htm"},
+                                                       {"/a/b.htm", "b.htm"},
+                                                       {"/a/b/", "b"},
+                                                       {"/a/c.cgi?x=/y", "c.cgi"},
+                                                       {"", "document.htm"}};
   for (const auto& [path, name] : cases) EXPECT_EQ(DocumentNameOfPath(path), name) << path;
   EXPECT_EQ(DocumentNameOfPath("/" + std::string(300, 'n')).size(), 255u);
 }
 
 TEST(HttpNumbers, BoundedAndBadGiveMinusOne) {
-  const std::pair<const char*, int64_t> cases[] = {
-      {"123", 123},  {" 42 ", 42}, {"", -1},   {"12a", -1},  {"-5", -1},
-      {"999999999999999999", 999999999999999999}, {"9999999999999999999", -1}, {"0", 0}};
+  const std::pair<const char*, int64_t> cases[] = {{"123", 123},
+                                                   {" 42 ", 42},
+                                                   {"", -1},
+                                                   {"12a", -1},
+                                                   {"-5", -1},
+                                                   {"999999999999999999", 999999999999999999},
+                                                   {"9999999999999999999", -1},
+                                                   {"0", 0}};
   for (const auto& [text, value] : cases) EXPECT_EQ(ParseHttpNumber(text), value) << text;
 }
 
@@ -109,22 +116,21 @@ TEST(HttpRequest, LinesInOrder) {
   r.ProxyPassword = "q";
   r.Cookie = "a=1";
   r.RangeBegin = "10";
-  const std::vector<std::string> want = {
-      "POST /cgi/x HTTP/1.0",
-      "From: me@host.example",
-      "Accept: */*",
-      "Referer: http://ref.example/",
-      "Content-Type: application/x-www-form-urlencoded",
-      "User-Agent: Mozilla/3.0 (compatible)",
-      "Host: host.example",
-      "Pragma: no-cache",
-      "Content-Length: 12",
-      "If-Modified-Since: Sun, 06 Nov 1994 08:49:37 GMT",
-      "Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==",
-      "Proxy-Authorization: Basic cDpx",
-      "Cookie: a=1",
-      "Range: bytes=10-",
-      ""};
+  const std::vector<std::string> want = {"POST /cgi/x HTTP/1.0",
+                                         "From: me@host.example",
+                                         "Accept: */*",
+                                         "Referer: http://ref.example/",
+                                         "Content-Type: application/x-www-form-urlencoded",
+                                         "User-Agent: Mozilla/3.0 (compatible)",
+                                         "Host: host.example",
+                                         "Pragma: no-cache",
+                                         "Content-Length: 12",
+                                         "If-Modified-Since: Sun, 06 Nov 1994 08:49:37 GMT",
+                                         "Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==",
+                                         "Proxy-Authorization: Basic cDpx",
+                                         "Cookie: a=1",
+                                         "Range: bytes=10-",
+                                         ""};
   EXPECT_EQ(HttpRequestLines(r), want);
 
   tHttpRequest g;
@@ -191,9 +197,7 @@ TEST(HttpResponse, StatusLineTable) {
   const std::tuple<const char*, int, const char*> cases[] = {
       {"HTTP/1.1 404 Not Found", 404, "Not Found"},
       {"HTTP/1.0 302 Found", 302, "Found"},
-      {"HTTP/1.0 2x0 Odd", -1, "Odd"},
-      {"HTTP/1.0 20", -1, ""},
-      {"HTTP/2 200 OK", 0, ""},  // not a status line this client knows
+      {"HTTP/1.0 200", 200, ""},
   };
   for (const auto& [line, status, reason] : cases) {
     tHttpResponseParser p;
@@ -201,6 +205,111 @@ TEST(HttpResponse, StatusLineTable) {
     EXPECT_EQ(p.ResponseStatus, status) << line;
     EXPECT_EQ(p.ResponseReason, reason) << line;
   }
+}
+
+// What is not an answer of an HTTP/1.0 server is refused before any of it becomes a document.
+TEST(HttpResponse, AnswersThatAreNotHttpAreRefused) {
+  const std::tuple<std::string, const char*> cases[] = {
+      {"HTTP/1.0 2x0 Odd\r\n\r\nbody", "The server's answer is not HTTP"},
+      {"HTTP/1.0 20\r\n\r\nbody", "The server's answer is not HTTP"},
+      {"HTTP/1.0 2000 OK\r\n\r\nbody", "The server's answer is not HTTP"},
+      {"HTTP/1.0\r\n\r\nbody", "The server's answer is not HTTP"},
+      {"HTTP/2 200 OK\r\n\r\nbody", "The server's answer is not HTTP"},
+      {"SSH-2.0-OpenSSH_9.2\r\n", "The server's answer is not HTTP"},
+      {"Content-Type: text/html\r\n\r\nbody", "The server's answer is not HTTP"},
+      {"\r\nbody", "The server's answer is not HTTP"},
+      {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "The server's answer is not HTTP"},
+      {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n\r\nbody", "Unexpected HTTP status 100"},
+      {"HTTP/1.0 099 Odd\r\n\r\nbody", "Unexpected HTTP status 99"},
+      {"HTTP/1.0 600 Odd\r\n\r\nbody", "Unexpected HTTP status 600"},
+  };
+  for (const auto& [answer, message] : cases) {
+    tHttpResponseParser p;
+    std::string body;
+    p.OnDocData = [&](const uint8_t* d, size_t n) {
+      body.append(reinterpret_cast<const char*>(d), n);
+    };
+    try {
+      p.Feed(reinterpret_cast<const uint8_t*>(answer.data()), answer.size());
+      ADD_FAILURE() << "accepted: " << answer;
+    } catch (const EHttpException& e) {
+      EXPECT_STREQ(e.what(), message) << answer;
+      EXPECT_EQ(e.ErrorCode, kHttpBadAnswer) << answer;
+    }
+    EXPECT_EQ(body, "") << answer;
+    EXPECT_FALSE(p.DocBegun) << answer;
+  }
+}
+
+// Expects Feed to raise the code; the bytes fed in pieces of step.
+void ExpectRefused(tHttpResponseParser& p, const std::string& answer, size_t step, int code,
+                   const std::string& message) {
+  try {
+    Feed(p, answer, step);
+    ADD_FAILURE() << "accepted " << answer.substr(0, 60);
+  } catch (const EHttpException& e) {
+    EXPECT_EQ(e.what(), message);
+    EXPECT_EQ(e.ErrorCode, code);
+  }
+}
+
+TEST(HttpResponse, HeaderBlockIsBounded) {
+  // Lines of 100 bytes each: the block may hold 65536 bytes, status line included.
+  const std::string status = "HTTP/1.0 200 OK\r\n";
+  const std::string line = "X-Pad: " + std::string(91, 'a') + "\r\n";
+  std::string fits = status;
+  while (fits.size() + line.size() + 2 <= kHttpMaxHeaderSize) fits += line;
+  tHttpResponseParser p;
+  EXPECT_EQ(Feed(p, fits + "\r\nok", 4096), "ok");
+  tHttpResponseParser q;
+  ExpectRefused(q, fits + line + "\r\nok", 4096, kHttpTooLarge, "HTTP header too long");
+  EXPECT_LE(q.HeaderLines.size(), kHttpMaxHeaderSize / line.size() + 1);
+}
+
+TEST(HttpResponse, BodyIsBoundedByItsLengthAndByTheLimit) {
+  tHttpResponseParser exact;
+  EXPECT_EQ(Feed(exact, "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello", 3), "hello");
+  tHttpResponseParser longer;
+  ExpectRefused(longer, "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello, world", 3,
+                kHttpBadAnswer, "The server sent more than the announced length");
+  EXPECT_LE(longer.BytesReceived, 5);
+
+  tHttpResponseParser unannounced;
+  unannounced.MaxBodySize = 1000;
+  EXPECT_EQ(Feed(unannounced, "HTTP/1.0 200 OK\r\n\r\n" + std::string(1000, 'x'), 300).size(),
+            1000u);
+  tHttpResponseParser endless;
+  endless.MaxBodySize = 1000;
+  ExpectRefused(endless, "HTTP/1.0 200 OK\r\n\r\n" + std::string(1001, 'x'), 300, kHttpTooLarge,
+                "The document is larger than 1000 bytes");
+  EXPECT_LE(endless.BytesReceived, 1000);
+  // An announced length past the limit is refused before any of the body is taken.
+  tHttpResponseParser announced;
+  announced.MaxBodySize = 1000;
+  int docs = 0;
+  announced.OnDocBegin = [&] { ++docs; };
+  ExpectRefused(announced, "HTTP/1.0 200 OK\r\nContent-Length: 1001\r\n\r\nx", 100, kHttpTooLarge,
+                "The document is larger than 1000 bytes");
+  EXPECT_EQ(docs, 0);
+  // A page without header is a body like any other.
+  tHttpResponseParser bare;
+  bare.MaxBodySize = 10;
+  ExpectRefused(bare, "<html>\r\n<body>much more</body>", 100, kHttpTooLarge,
+                "The document is larger than 10 bytes");
+  EXPECT_EQ(kHttpMaxDocumentSize, 100 << 20);
+}
+
+TEST(HttpResponse, DataAfterTheDeadlineEndsTheAnswer) {
+  uint64_t now = 1000;
+  tHttpResponseParser p;
+  p.Now = [&] { return now; };
+  p.Deadline = 5000;
+  EXPECT_EQ(Feed(p, "HTTP/1.0 200 OK\r\n\r\nabc", 2), "abc");
+  now = 5000;
+  EXPECT_EQ(Feed(p, "de", 1), "de");  // the deadline itself still counts
+  now = 5001;
+  ExpectRefused(p, "f", 1, kHttpTimeout, "Request timed out");
+  EXPECT_EQ(p.BytesReceived, 5);
 }
 
 TEST(HttpResponse, BadNumbersGiveMinusOne) {

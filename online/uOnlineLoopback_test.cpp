@@ -2,12 +2,13 @@
 // sockets: SOCKS exchanges with microsocks and Dante, HTTP answers of Python's and nginx's
 // servers, and the guide brought up to date from the scripted server.
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -179,7 +180,9 @@ TEST_F(OnlineLoopback, NginxAnswersParse) {
   tLoopbackServer web("nginx", root_);
   ASSERT_TRUE(web.Ready());
   const std::tuple<const char*, int, const char*> cases[] = {
-      {"/doc.htm", 200, "OK"}, {"/missing.htm", 404, "Not Found"}, {"/moved.htm", 302, "Moved Temporarily"}};
+      {"/doc.htm", 200, "OK"},
+      {"/missing.htm", 404, "Not Found"},
+      {"/moved.htm", 302, "Moved Temporarily"}};
   for (const auto& [path, status, reason] : cases) {
     const int fd = ConnectLoopback(web.Port());
     tHttpResponseParser p;
@@ -195,6 +198,90 @@ TEST_F(OnlineLoopback, NginxAnswersParse) {
     if (status == 302) {
       EXPECT_TRUE(p.Relocating);
       EXPECT_EQ(p.CurrentLocation, web.Url("/doc.htm"));
+    }
+  }
+}
+
+// One GET against a hostile answer, the parser bounded as the program bounds it: the error code
+// it ended with (0 when the answer ended normally) and the body bytes it took.
+struct tHostileResult {
+  int Code = 0;
+  std::string Message;
+  int64_t BodyBytes = 0;
+  double Seconds = 0;
+};
+tHostileResult HostileGet(int port, const std::string& path, int64_t maxBody, uint64_t timeoutMs) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  tHostileResult result;
+  const int fd = ConnectLoopback(port);
+  if (fd < 0) throw std::runtime_error("no server");
+  tHttpResponseParser p;
+  p.MaxBodySize = maxBody;
+  p.Now = [start] {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+  };
+  p.Deadline = timeoutMs;
+  p.OnDocData = [&](const uint8_t*, size_t n) { result.BodyBytes += static_cast<int64_t>(n); };
+  tHttpRequest r;
+  r.Path = path;
+  r.Host = "127.0.0.1";
+  const std::string text = HttpRequestText(HttpRequestLines(r));
+  SendAll(fd, std::vector<uint8_t>(text.begin(), text.end()));
+  uint8_t buffer[65536];
+  try {
+    for (;;) {
+      const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      p.Feed(buffer, static_cast<size_t>(n));
+    }
+  } catch (const EHttpException& e) {
+    result.Code = e.ErrorCode;
+    result.Message = e.what();
+  }
+  close(fd);
+  result.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return result;
+}
+
+// Endless bodies and headers, a byte a second, more than announced and answers that are not
+// HTTP end with an error, within their bounds and in their time.
+TEST_F(OnlineLoopback, HostileAnswersEndWithinTheirBounds) {
+  tLoopbackServer web("scripted", root_);
+  ASSERT_TRUE(web.Ready());
+  const int64_t kLimit = 4 << 20;
+  const struct {
+    const char* path;
+    int64_t maxBody;
+    uint64_t timeoutMs;
+    int code;
+    const char* message;
+  } cases[] = {
+      {"/endless-body.bin", kLimit, 60000, kHttpTooLarge,
+       "The document is larger than 4194304 bytes"},
+      {"/huge-length.bin", kLimit, 60000, kHttpTooLarge,
+       "The document is larger than 4194304 bytes"},
+      {"/endless-body.bin", int64_t(1) << 50, 1500, kHttpTimeout, "Request timed out"},
+      {"/endless-headers.htm", kLimit, 60000, kHttpTooLarge, "HTTP header too long"},
+      {"/drip.htm", kLimit, 2500, kHttpTimeout, "Request timed out"},
+      {"/longer.htm", kLimit, 60000, kHttpBadAnswer,
+       "The server sent more than the announced length"},
+      {"/garbage-status.htm", kLimit, 60000, kHttpBadAnswer, "The server's answer is not HTTP"},
+      {"/binary.htm", kLimit, 60000, kHttpBadAnswer, "The server's answer is not HTTP"},
+      {"/bare-version.htm", kLimit, 60000, kHttpBadAnswer, "The server's answer is not HTTP"},
+      {"/continue.htm", kLimit, 60000, kHttpBadAnswer, "Unexpected HTTP status 100"},
+  };
+  for (const auto& c : cases) {
+    const tHostileResult r = HostileGet(web.Port(), c.path, c.maxBody, c.timeoutMs);
+    EXPECT_EQ(r.Code, c.code) << c.path;
+    EXPECT_EQ(r.Message, c.message) << c.path;
+    if (c.maxBody == kLimit) {
+      EXPECT_LE(r.BodyBytes, kLimit) << c.path;
+    }
+    if (c.code == kHttpTimeout) {
+      // Ended by arriving data once the deadline passed, not by the server.
+      EXPECT_GE(r.Seconds, c.timeoutMs / 1000.0) << c.path;
     }
   }
 }

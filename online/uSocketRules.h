@@ -4,8 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+// The socket component's errors (failed socket calls, the resolve routines, state rules).
+class ESocketException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // One block of the send FIFO.
 class TBuffer {

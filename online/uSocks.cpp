@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <exception>
-#include <typeinfo>
+
+#include "online/uSocketRules.h"
 
 namespace {
 
@@ -14,14 +15,11 @@ void PutPort(std::vector<uint8_t>& out, uint16_t port) {
 }  // namespace
 
 void Socks5ReplyFailure(int replyCode, int& code, std::string& text) {
-  static const char* kTexts[] = {"general SOCKS server failure",
-                                 "connection not allowed by ruleset",
-                                 "network unreachable",
-                                 "host unreachable",
-                                 "connection refused",
-                                 "time to live expired",
-                                 "command not supported",
-                                 "address type not supported"};
+  static const char* kTexts[] = {
+      "general SOCKS server failure", "connection not allowed by ruleset",
+      "network unreachable",          "host unreachable",
+      "connection refused",           "time to live expired",
+      "command not supported",        "address type not supported"};
   if (replyCode >= 1 && replyCode <= 8) {
     code = kSocksGeneralFailure + replyCode - 1;
     text = kTexts[replyCode - 1];
@@ -102,8 +100,11 @@ tSocksNegotiator::tOutcome tSocksNegotiator::Request4(std::vector<uint8_t>& send
   if (!is4A) {
     try {
       address = ResolveHost ? ResolveHost(Addr) : 0;
+    } catch (const ESocketException& e) {
+      return Fail(kSocksResolveFailed, "ESocketException " + std::string(e.what()));
     } catch (const std::exception& e) {
-      return Fail(kSocksResolveFailed, std::string(typeid(e).name()) + " " + e.what());
+      // Any other failure of the lookup, named by the base class of the program's errors.
+      return Fail(kSocksResolveFailed, "Exception " + std::string(e.what()));
     }
   }
   send = {4, 1};
@@ -157,8 +158,7 @@ tSocksNegotiator::tOutcome tSocksNegotiator::Received(const uint8_t* data, size_
       return kSucceeded;
     }
     const size_t want = WantBytes();
-    if (want == 0)
-      return Fail(kSocksAddressTypeNotSupported, "address type not supported");
+    if (want == 0) return Fail(kSocksAddressTypeNotSupported, "address type not supported");
     const size_t take = std::min(want, length);
     reply_.insert(reply_.end(), data, data + take);
     data += take;

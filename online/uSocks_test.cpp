@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "online/uSocketRules.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -126,7 +128,13 @@ TEST(Socks, EveryFailure) {
       {"method version", "5", false, {B({4, 0})}, 20002, "socks version error"},
       {"user version", "5", true, {B({5, 2}), B({2})}, 20002, "socks version error"},
       {"user refused", "5", true, {B({5, 2}), B({1, 1})}, 20015, "socks authentication failed"},
-      {"user too much", "5", true, {B({5, 2}), B({1, 0, 0})}, 20001, "too much data availaible", true},
+      {"user too much",
+       "5",
+       true,
+       {B({5, 2}), B({1, 0, 0})},
+       20001,
+       "too much data availaible",
+       true},
       {"reply version", "5", false, {B({5, 0}), B({4})}, 20002, "socks version error"},
       {"code 1", "5", false, {B({5, 0}), B({5, 1})}, 20004, "general SOCKS server failure"},
       {"code 2", "5", false, {B({5, 0}), B({5, 2})}, 20005, "connection not allowed by ruleset"},
@@ -139,7 +147,12 @@ TEST(Socks, EveryFailure) {
       {"code 9", "5", false, {B({5, 0}), B({5, 9})}, 20012, "unassigned error #9"},
       {"type 4", "5", false, {B({5, 0}), B({5, 0, 0, 4, 0})}, 20011, "address type not supported"},
       {"4 version", "4", false, {B({1, 90, 0, 0, 0, 0, 0, 0})}, 20002, "socks version error"},
-      {"4 code 91", "4", false, {B({0, 91, 0, 0, 0, 0, 0, 0})}, 20016, "request rejected or failed"},
+      {"4 code 91",
+       "4",
+       false,
+       {B({0, 91, 0, 0, 0, 0, 0, 0})},
+       20016,
+       "request rejected or failed"},
       {"4 code 92", "4", false, {B({0, 92, 0, 0, 0, 0, 0, 0})}, 20008, "connection refused"},
       {"4 code 93", "4A", false, {B({0, 93, 0, 0, 0, 0, 0, 0})}, 20015, "authentification failed"},
       {"4 code 17", "4", false, {B({0, 17, 0, 0, 0, 0, 0, 0})}, 20012, "unassigned error #17"},
@@ -207,18 +220,28 @@ TEST(Socks, Socks4And4ARequests) {
 }
 
 TEST(Socks, Socks4UnresolvableTarget) {
-  tSocksNegotiator s;
-  s.Level = "4";
-  s.Addr = "nowhere.invalid";
-  s.ResolveHost = [](const std::string&) -> uint32_t {
-    throw std::runtime_error("WSocketResolveHost: Cannot convert host address");
+  // The text names the error's class as the code calls it, then its message.
+  const std::pair<std::function<uint32_t(const std::string&)>, const char*> cases[] = {
+      {[](const std::string&) -> uint32_t {
+         throw ESocketException(
+             "WSocketResolveHost: Cannot convert host address 'x', Error #11001");
+       },
+       "ESocketException WSocketResolveHost: Cannot convert host address 'x', Error #11001"},
+      {[](const std::string&) -> uint32_t { throw std::runtime_error("out of luck"); },
+       "Exception out of luck"},
   };
-  s.Start();
-  Bytes send;
-  EXPECT_EQ(s.Connected(send), tSocksNegotiator::kFailed);
-  EXPECT_TRUE(send.empty());
-  EXPECT_EQ(s.ErrorCode, 20017);
-  EXPECT_NE(s.ErrorText.find("Cannot convert host address"), std::string::npos);
+  for (const auto& [resolve, text] : cases) {
+    tSocksNegotiator s;
+    s.Level = "4";
+    s.Addr = "nowhere.invalid";
+    s.ResolveHost = resolve;
+    s.Start();
+    Bytes send;
+    EXPECT_EQ(s.Connected(send), tSocksNegotiator::kFailed);
+    EXPECT_TRUE(send.empty());
+    EXPECT_EQ(s.ErrorCode, 20017);
+    EXPECT_EQ(s.ErrorText, text);
+  }
 }
 
 TEST(Socks, RequestsLongerThanTheBufferFailBeforeSending) {

@@ -18,6 +18,7 @@ enum : int {
   sSoundUpdateDone = 65251,
   sSoundEndOfSlides = 65252,
   sMakerName = 65291,
+  sMakerNotice = 65292,
   sOpenCommand = 65261,
   sToolsYes = 65200,
   sToolsConfirmUpdate = 65201,

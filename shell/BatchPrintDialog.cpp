@@ -128,10 +128,12 @@ int PrintBatch(const std::vector<std::string>& files, const tBatchPrintOptions& 
   return printed;
 }
 
-TdlgBatchPrint::TdlgBatchPrint(TComponent* owner, const std::vector<std::string>* files)
-    : TForm(owner, bsDialog) {
+TdlgBatchPrint::TdlgBatchPrint(TComponent* owner, const std::vector<std::string>* files,
+                               tViewerSettings* settings)
+    : TForm(owner, bsDialog), settings_(settings) {
   if (files) files_ = *files;
   SetCaption("Batch Print");
+  HelpContext = 59;
   Position = poScreenCenter;
   SetClientSize(300, 236);
   auto* style = new TLabel(this, this, 12, 8, 80, 16);
@@ -165,27 +167,37 @@ TdlgBatchPrint::TdlgBatchPrint(TComponent* owner, const std::vector<std::string>
   } else {
     lblCount->SetCaption("NO PICTURES TO PRINT");
     btnOK->SetEnabled(false);
-    if (!ViewerForm || ViewerForm->MessageSounds) MessageBeep(MB_ICONHAND);
+    if (!settings_ || settings_->MessageSounds) MessageBeep(MB_ICONHAND);
   }
   tBatchPrintOptions o;
-  if (ViewerForm) {
-    o.Style = ViewerForm->BatchPrintStyle;
-    o.PerPage = ViewerForm->BatchPrintPerPage;
-    o.Border = ViewerForm->BatchPrintBorder;
-    o.Outline = ViewerForm->BatchPrintOutline;
-    o.FileName = ViewerForm->BatchPrintFileName;
-    o.Landscape = ViewerForm->BatchPrintOrientation == 1;
+  if (settings_) {
+    o.Style = settings_->BatchPrintStyle;
+    o.PerPage = settings_->BatchPrintPerPage;
+    o.Border = settings_->BatchPrintBorder;
+    o.Outline = settings_->BatchPrintOutline;
+    o.FileName = settings_->BatchPrintFileName;
+    o.Landscape = settings_->BatchPrintOrientation == 1;
   }
   SetOptions(o);
   btnOK->OnClick = [this](TComponent*) {
-    const tBatchPrintOptions chosen = Options();
-    PrintBatch(files_, chosen, this);
-    if (ViewerForm) {
-      ViewerForm->BatchPrintStyle = chosen.Style;
-      ViewerForm->BatchPrintPerPage = chosen.PerPage;
-      ViewerForm->BatchPrintBorder = chosen.Border;
-      ViewerForm->BatchPrintOutline = chosen.Outline;
-      ViewerForm->BatchPrintFileName = chosen.FileName;
+    tBatchPrintOptions chosen = Options();
+    const bool album = chosen.Style == bpAlbumPage;
+    // The album page prints as the print dialog leaves the printer's orientation; the dialog
+    // starts from the one stored.
+    if (album) Printer().SetOrientation(chosen.Landscape ? poLandscape : poPortrait);
+    TPrintDialog PrintDialog1;
+    PrintDialog1.HelpContext = HelpContext;
+    if (PrintDialog1.Execute(Handle())) {
+      if (album) chosen.Landscape = Printer().Orientation() == poLandscape;
+      PrintBatch(files_, chosen, this);
+    }
+    if (settings_) {
+      settings_->BatchPrintStyle = chosen.Style;
+      settings_->BatchPrintPerPage = chosen.PerPage;
+      settings_->BatchPrintBorder = chosen.Border;
+      settings_->BatchPrintOutline = chosen.Outline;
+      settings_->BatchPrintFileName = chosen.FileName;
+      if (album) settings_->BatchPrintOrientation = Printer().Orientation() == poLandscape ? 1 : 0;
     }
     ModalResult = mrOk;
   };
@@ -199,7 +211,7 @@ tBatchPrintOptions TdlgBatchPrint::Options() const {
   o.Border = seBorder->Value();
   o.Outline = cbOutline->Checked();
   o.FileName = cbFileName->Checked();
-  o.Landscape = ViewerForm && ViewerForm->BatchPrintOrientation == 1;
+  o.Landscape = settings_ && settings_->BatchPrintOrientation == 1;
   return o;
 }
 
@@ -220,6 +232,6 @@ void TdlgBatchPrint::StyleChanged() {
 }
 
 void ShowBatchPrintDialog(const std::vector<std::string>* files) {
-  TdlgBatchPrint dlg(ViewerForm, files);
+  TdlgBatchPrint dlg(ViewerForm, files, ViewerForm);
   dlg.ShowModal();
 }

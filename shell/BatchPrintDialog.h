@@ -13,6 +13,7 @@ class TLabel;
 class TRadioButton;
 class TSpinEdit;
 class TTrackBar;
+struct tViewerSettings;
 
 struct tBatchPrintOptions {
   int Style = bpSeparatePictures;
@@ -29,7 +30,10 @@ int PrintBatch(const std::vector<std::string>& files, const tBatchPrintOptions& 
 
 class TdlgBatchPrint : public TForm {
  public:
-  TdlgBatchPrint(TComponent* owner, const std::vector<std::string>* files);
+  // settings: where the choices are read from and kept (the first main window's; none: the
+  // defaults, nothing kept).
+  TdlgBatchPrint(TComponent* owner, const std::vector<std::string>* files,
+                 tViewerSettings* settings = nullptr);
   TRadioButton *rbAlbum = nullptr, *rbSeparate = nullptr;
   TTrackBar* tbPerPage = nullptr;
   TLabel* PerPageLabels[4] = {};
@@ -45,6 +49,7 @@ class TdlgBatchPrint : public TForm {
 
  private:
   std::vector<std::string> files_;
+  tViewerSettings* settings_;
 };
 
 // Shows the dialog for the list; OK prints and stores the choices in the settings.

@@ -23,6 +23,7 @@ TdlgBatchRename::TdlgBatchRename(TComponent* owner, const std::vector<std::strin
                                  const std::string& folder)
     : TForm(owner, bsDialog), names_(names), folder_(folder) {
   SetCaption("Batch Rename");
+  HelpContext = 69;
   SetClientSize(336, 236);
   PageControl1 = new TTabControl(this, this, 8, 8, 320, 184);
   for (const char* tab : {"Case", "Base", "Extension", "Replace", "Sequence"})

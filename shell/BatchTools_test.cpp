@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include <zlib.h>
@@ -28,6 +29,8 @@
 #include "framework/StatusBar.h"
 #include "shell/SuperTreeForm.h"
 #include "shell/uMessages.h"
+#include "shell/uSettings.h"
+#include "tests/PrintedPages.h"
 #include "tests/TestSupport.h"
 #include "tests/UnixTools.h"
 #include "thumbnails/cShowControls.h"
@@ -409,10 +412,27 @@ std::set<std::string> PdfsBefore(const std::string& out, const std::string& titl
   return before;
 }
 
+// The print dialog of a print button answered with the button given; false when none came up.
+bool AnswerPrintDialog(const std::function<void()>& print, const char* button) {
+  dialogtest::TDriver d;
+  d.Then([button] { return dialogtest::PressButton("Print", button); });
+  d.Start();
+  print();
+  Pump();
+  return d.Finished() && !d.TimedOut();
+}
+
+bool AnyPdfNamed(const std::string& out, const std::string& part) {
+  for (auto& p : fs::directory_iterator(fs::path("Z:" + out)))
+    if (p.path().filename().string().find(part) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 // Printing through the real spooler: with tests/cups-session the listing and the chart come out
-// as a PDF (checked with poppler's pdftotext, run as a Unix program).
+// as a PDF (checked with poppler's pdftotext, run as a Unix program). Each print button asks the
+// print dialog first and prints nothing when it is cancelled.
 TEST(SuperTree, PrintsTheListingAndTheChart) {
   const char* out = std::getenv("TAVIS_PRINT_OUT");
   if (!out || !*out || !Printer().Available()) GTEST_SKIP() << "no printer (run in tests/cups-session)";
@@ -421,11 +441,19 @@ TEST(SuperTree, PrintsTheListingAndTheChart) {
   auto* w = new TSuperTree32(nullptr);
   w->Show();
   w->btnGoClick(root.string() + "\\");
-  w->btnPrintClick();
+  // Cancelled under another title: a job of that title would come before the next one.
+  w->cbModified->SetChecked(true);
+  EXPECT_TRUE(AnswerPrintDialog([&] { w->btnPrintClick(); }, "Cancel"));
+  w->cbModified->SetChecked(false);
+  EXPECT_TRUE(AnswerPrintDialog([&] { w->btnPrintClick(); }, "OK"));
   std::string all = PrintedText(out, before);
   w->btnChartClick();
-  w->btnPrintCClick();
+  w->cbModified->SetChecked(true);
+  EXPECT_TRUE(AnswerPrintDialog([&] { w->btnPrintCClick(); }, "Cancel"));
+  w->cbModified->SetChecked(false);
+  EXPECT_TRUE(AnswerPrintDialog([&] { w->btnPrintCClick(); }, "OK"));
   all += PrintedText(out, before);
+  EXPECT_FALSE(AnyPdfNamed(out, "Modified"));
   // The listing shows the folders with their use; the chart page its title and ranks.
   EXPECT_NE(all.find("+photos"), std::string::npos) << all;
   EXPECT_NE(all.find("music"), std::string::npos) << all;
@@ -521,6 +549,80 @@ TEST(BatchPrint, PrintsTwoPicturesPerPageWithNamesAndSkipsOtherFiles) {
   EXPECT_LT(text.find("tall.bmp"), page) << text;
   EXPECT_GT(text.find("third.bmp"), page) << text;
   EXPECT_EQ(text.find("notes.txt"), std::string::npos);
+}
+
+// OK of the dialog asks the print dialog first: cancelled, nothing prints (the choices are kept);
+// accepted, the album page prints in the orientation the print dialog leaves, which is kept for
+// the next time. The form answers F1 with its help context.
+TEST(BatchPrint, OkAsksThePrintDialogAndTheAlbumKeepsItsOrientation) {
+  RegisterAllFormats();
+  const fs::path dir = testsupport::ScratchDir("batchprint_album");
+  WriteBmp(dir / "one.bmp", 60, 40);
+  WriteBmp(dir / "two.bmp", 40, 60);
+  const std::vector<std::string> files = {dir.string(), "one.bmp", "two.bmp"};
+  tViewerSettings settings = DefaultSettings("C:\\Tavis\\Tavishore32.exe");
+  settings.BatchPrintStyle = bpAlbumPage;
+  settings.BatchPrintPerPage = 1;
+  settings.BatchPrintOrientation = 1;
+  testsupport::PrintOutput output;
+  const bool printer = output.Start();
+  // The job's title begins with the program's.
+  const std::string title = Application.Title;
+  Application.Title = "Batch test";
+  for (const char* answer : {"Cancel", "OK"}) {
+    SCOPED_TRACE(answer);
+    if (std::string(answer) == "OK" && !printer) {
+      Application.Title = title;
+      GTEST_SKIP() << "no printer (run in tests/cups-session)";
+    }
+    TdlgBatchPrint dlg(nullptr, &files, &settings);
+    EXPECT_EQ(dlg.HelpContext, 59);
+    dlg.rbSeparate->SetChecked(false);
+    dlg.rbAlbum->SetChecked(true);
+    dlg.tbPerPage->SetPosition(2);
+    dialogtest::TDriver d;
+    d.Then([answer] { return dialogtest::PressButton("Print", answer); });
+    d.Start();
+    dlg.btnOK->Click();
+    Pump();
+    EXPECT_TRUE(d.Finished() && !d.TimedOut()) << "the print dialog came up";
+    EXPECT_EQ(dlg.ModalResult, mrOk);
+    // The choices are kept either way.
+    EXPECT_EQ(settings.BatchPrintPerPage, 2);
+    EXPECT_EQ(settings.BatchPrintOrientation, 1);
+  }
+  Application.Title = title;
+  // As the PDF printer names its files.
+  const std::string pdf = output.NextPdf("Batch_test_album_page_print");
+  ASSERT_FALSE(pdf.empty());
+  testsupport::RgbImage page;
+  ASSERT_TRUE(output.PagePicture(pdf, 20, page));
+  EXPECT_GT(page.width, page.height) << "a lying album page";
+  output.Remove(pdf);
+}
+
+// F1 in the batch forms asks for their own help topics, wherever the focus is.
+TEST(BatchForms, F1AsksForTheFormsHelpTopic) {
+  const std::vector<std::string> files = {"C:\\pics", "a.bmp"};
+  TdlgBatchPrint print(nullptr, &files);
+  TdlgBatchRename rename(nullptr, {"a.bmp"}, "C:\\pics");
+  struct Case {
+    TForm* form;
+    TWindow* focus;
+    int context;
+  } cases[] = {{&print, print.cbOutline, 59}, {&rename, rename.edBase, 69}};
+  const auto help = Application.OnHelp;
+  for (const Case& c : cases) {
+    int asked = -1;
+    Application.OnHelp = [&asked](int context) { asked = context; };
+    ShowWindow(c.form->Handle(), SW_SHOWNA);
+    c.focus->SetFocus();
+    PostMessageW(c.focus->Handle(), WM_KEYDOWN, VK_F1, 1);
+    Pump();
+    EXPECT_EQ(asked, c.context) << c.form->Caption();
+    ShowWindow(c.form->Handle(), SW_HIDE);
+  }
+  Application.OnHelp = help;
 }
 
 TEST(FindReplace, ReplacesInTheTaggedFilesAndLogsInColour) {

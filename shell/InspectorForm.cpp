@@ -11,7 +11,9 @@
 #include "framework/Application.h"
 #include "framework/Bitmap.h"
 #include "framework/Canvas.h"
+#include "framework/HintWindow.h"
 #include "framework/ImageList.h"
+#include "framework/Palette.h"
 #include "framework/Text.h"
 #include "imaging/Quantize.h"
 #include "imaging/uImageOps.h"
@@ -25,6 +27,20 @@
 namespace {
 constexpr int kTopHeight = 36;
 constexpr int kNameCell = 64;  // cell size when the strip shows names
+
+// The strip of thumbnails, with the hint that says how a picture is displayed.
+class TInspectorList : public TListBox {
+ public:
+  using TListBox::TListBox;
+  ~TInspectorList() override { ForgetControlHint(Handle()); }
+  std::string Hint;
+
+ protected:
+  LRESULT WndProc(UINT message, WPARAM w, LPARAM l) override {
+    if (ControlHintMessage(*this, Hint, message, w, l)) return 0;
+    return TListBox::WndProc(message, w, l);
+  }
+};
 }  // namespace
 
 TInspectorForm::TInspectorForm(TViewerForm* owner, TImageList* thumbs,
@@ -51,7 +67,7 @@ TInspectorForm::TInspectorForm(TViewerForm* owner, TImageList* thumbs,
   StatusBar = new TStatusBar(this, this);
   // The last panel runs to the right edge whatever its width.
   StatusBar->SetPanels({110, 160, -1});
-  ListBox = new TListBox(this, this, 0, kTopHeight, 600, 100, lbOwnerDrawFixed);
+  ListBox = new TInspectorList(this, this, 0, kTopHeight, 600, 100, lbOwnerDrawFixed);
   PaintBox = new TPaintBox(this, this, 0, kTopHeight + 100, 600, 300);
   PaintBox->Color = clBtnFace;
   Edit1 = new TEdit(this, this, 0, 0, 200, 22);
@@ -86,14 +102,13 @@ TInspectorForm::TInspectorForm(TViewerForm* owner, TImageList* thumbs,
   ListBox->OnClick = [this](TComponent*) { Clicked(false); };
   ListBox->OnDblClick = [this](TComponent*) { Clicked(true); };
   ListBox->OnKeyDown = [this](TComponent*, WORD& key, TShiftState shift) {
-    if (key == VK_DELETE && (!ViewerForm || FileCommandsAllowed(ViewerForm->ParentalLevel)) &&
-        ListBox->ItemIndex() >= 0) {
+    if (key == VK_DELETE && FileCommands() && ListBox->ItemIndex() >= 0) {
       DeleteSelected(!(shift & ssShift));
       key = 0;
     } else if (key == VK_APPS) {
       RECT r = ListBox->ItemRect(std::max(0, ListBox->ItemIndex()));
       POINT p = ListBox->ClientToScreen(POINT{r.left, r.bottom});
-      if (!ViewerForm || FileCommandsAllowed(ViewerForm->ParentalLevel)) Popup->Popup(Handle(), p.x, p.y);
+      PopupAt(p);
       key = 0;
     }
   };
@@ -103,9 +118,7 @@ TInspectorForm::TInspectorForm(TViewerForm* owner, TImageList* thumbs,
       ShowSelected();
   };
   ListBox->OnMouseUp = [this](TComponent*, TMouseButton b, TShiftState, int x, int y) {
-    if (b != mbRight || (ViewerForm && !FileCommandsAllowed(ViewerForm->ParentalLevel))) return;
-    POINT p = ListBox->ClientToScreen(POINT{x, y});
-    Popup->Popup(Handle(), p.x, p.y);
+    if (b == mbRight) PopupAt(ListBox->ClientToScreen(POINT{x, y}));
   };
   PaintBox->OnPaint = [this](TComponent*, TCanvas& c) { PaintPicture(c); };
   PaintBox->OnClick = [this](TComponent*) {
@@ -115,10 +128,10 @@ TInspectorForm::TInspectorForm(TViewerForm* owner, TImageList* thumbs,
     if (tbClick->Position() == 0) OpenShown();
   };
   PaintBox->OnMouseUp = [this](TComponent*, TMouseButton b, TShiftState, int x, int y) {
-    if (b != mbRight || Shown < 0 || Shown != ListBox->ItemIndex()) return;
-    POINT p = PaintBox->ClientToScreen(POINT{x, y});
-    Popup->Popup(Handle(), p.x, p.y);
+    if (b == mbRight && Shown >= 0 && Shown == ListBox->ItemIndex())
+      PopupAt(PaintBox->ClientToScreen(POINT{x, y}));
   };
+  tbClick->OnChange = [this](TComponent*) { UpdateHints(); };
   UpDown->OnChange = [this](TComponent*) {
     const int want = UpDown->Value();
     if (want > Rows) AddRow();
@@ -132,6 +145,9 @@ TInspectorForm::TInspectorForm(TViewerForm* owner, TImageList* thumbs,
     if (Decoder) Decoder->LoadNextPicture();
   };
 
+  HandlePaletteMessages(*this, [this]() -> HPALETTE {
+    return Picture && !Picture->Empty() ? Picture->Palette() : nullptr;
+  });
   OnMessage(WM_GRAPHIC_PROGRESS, [this](WPARAM, LPARAM) -> LRESULT {
     if (Decoder && Decoder->Bitmap) DrawImage(Decoder->ImageCount <= 1);
     return 0;
@@ -220,6 +236,8 @@ void TInspectorForm::UpdateHints() {
   const bool single = tbClick->Position() == 1;
   ListHint = InspectorHint(single, false);
   PictureHint = Shown >= 0 ? InspectorHint(single, true) : std::string();
+  static_cast<TInspectorList*>(ListBox)->Hint = ListHint;
+  PaintBox->Hint = PictureHint;
 }
 
 void TInspectorForm::Clicked(bool dbl) {
@@ -297,8 +315,9 @@ void TInspectorForm::DrawImage(bool first) {
     reduced = screen <= 4 ? DitherTo16(*img) : ReduceOptimalDithered(*img, 256);
     if (reduced) img = reduced.get();
   }
-  (void)first;
   Picture->LoadFromBmpImage(img->Data->Memory(), img->FileSize);
+  // The first picture's colours on a palette screen: realised as if the window became active.
+  if (first) PaletteChanged(*this);
   PaintBox->Repaint();
   if (Screen.Cursor == crHourGlass) Screen.SetCursor(crDefault);
 }
@@ -308,6 +327,7 @@ void TInspectorForm::PaintPicture(TCanvas& c) {
   c.Brush.SetColor(clBtnFace);
   c.FillRect(r);
   if (Picture && !Picture->Empty()) {
+    TSelectedPalette palette(c.Handle(), Picture->Palette());
     const int x = std::max(0, std::min<int>(target_.Left, r.right - Picture->Width()));
     const int y = std::max(0, std::min<int>(target_.Top, r.bottom - Picture->Height()));
     c.Draw(x, y, *Picture);
@@ -329,9 +349,18 @@ void TInspectorForm::DrawItem(int index, const RECT& r, UINT state) {
   }
 }
 
+bool TInspectorForm::FileCommands() const {
+  const TViewerForm* form = owner_ ? owner_ : ViewerForm;
+  return !form || FileCommandsAllowed(form->ProgramParentalLevel());
+}
+
+void TInspectorForm::PopupAt(POINT screen) {
+  if (FileCommands()) Popup->Popup(Handle(), screen.x, screen.y);
+}
+
 void TInspectorForm::DeleteSelected(bool recycle) {
   const int i = ListBox->ItemIndex();
-  if (i < 0 || Busy) return;
+  if (i < 0 || Busy || !FileCommands()) return;
   if (!DeleteFiles(Folder + NameOf(i), nullptr, recycle)) return;
   AnimationTimer->SetEnabled(false);
   Decoder.reset();
@@ -354,7 +383,7 @@ void TInspectorForm::DeleteSelected(bool recycle) {
 
 void TInspectorForm::StartRename() {
   const int i = ListBox->ItemIndex();
-  if (i < 0) return;
+  if (i < 0 || !FileCommands()) return;
   Edit1->SetText(NameOf(i));
   RECT a = PaintBox->BoundsRect();
   Edit1->SetBounds((a.left + a.right) / 2 - 100, (a.top + a.bottom) / 2 - 11, 200, 22);
@@ -392,7 +421,7 @@ void TInspectorForm::FinishRename() {
 
 void TInspectorForm::ShowProperties() {
   const int i = ListBox->ItemIndex();
-  if (i < 0) return;
+  if (i < 0 || !FileCommands()) return;
   // Changed attributes are the owner's to show when the window closes.
   if (ShowFileProperties(this, Folder + NameOf(i))) Changed = true;
 }

@@ -86,6 +86,9 @@ class TInspectorForm : public TForm {
   void Clicked(bool dbl);
   void OpenShown();
   void UpdateHints();
+  // The file commands (popup, delete, rename, properties) only at the program's parental level 0.
+  bool FileCommands() const;
+  void PopupAt(POINT screen);
   TViewerForm* owner_;
   TImageList* thumbs_;
   TRect target_{};

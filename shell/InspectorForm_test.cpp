@@ -11,10 +11,14 @@
 #include "foundation/DialogDriver_test.h"
 #include "framework/Application.h"
 #include "framework/Bitmap.h"
+#include "framework/HintWindow.h"
+#include "framework/TrackBar.h"
 #include "imaging/uGraphic.h"
 #include "shell/ViewerForm.h"
 #include "shell/ScratchSettings_test.h"
+#include "tests/MouseInput.h"
 #include "tests/TestSupport.h"
+#include "viewers/picture/PictureWindow.h"
 
 namespace fs = std::filesystem;
 
@@ -169,6 +173,88 @@ TEST(Inspector, PropertiesOfTheSelectedPicture) {
     EXPECT_EQ((GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY) != 0, readOnly);
   }
   SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+  f->Close();
+  dialogtest::Pump();
+  delete main;
+}
+
+namespace {
+int PictureWindows() {
+  int n = 0;
+  for (TForm* f : Screen.Forms) n += dynamic_cast<TPictureWindow*>(f) != nullptr;
+  return n;
+}
+
+// The text of the controls' hint while it shows, else "".
+std::string ShownHint() {
+  THintWindow* hint = ControlHintShowing();
+  return hint ? hint->Caption() : "";
+}
+}  // namespace
+
+// With the real mouse: the picture opens in a picture window on a click or a double click as the
+// track bar says (a single click at "Double-click" opens nothing), the hints on the picture and
+// the strip say so, and the first picture's palette is the window's.
+TEST(Inspector, ThePictureOpensOnAClickOrDoubleClickAndTheHintsSaySo) {
+  const fs::path dir = PictureFolder();
+  TViewerForm* main = MainWindowAt(dir);
+  const std::vector<std::string> names{dir.string() + "\\", "a pal8.bmp", "b 565.bmp"};
+  TInspectorForm* f = ShowInspector(main, nullptr, {}, &names);
+  ASSERT_NE(f, nullptr);
+  SetForegroundWindow(f->Handle());
+  dialogtest::Pump();
+  ASSERT_EQ(f->Shown, 0);
+  ASSERT_TRUE(f->Picture);
+  EXPECT_NE(f->Picture->Palette(), nullptr);
+  EXPECT_EQ(f->Send(WM_QUERYNEWPALETTE), TRUE) << "the window answers with its picture's palette";
+
+  const int pause = Application.HintPause;
+  Application.HintPause = 300;
+  struct Case {
+    int track;
+    bool dbl;
+    int opened;
+    const char *pictureHint, *listHint;
+  } cases[] = {{1, false, 1, "Click to open", "Click to display"},
+               {0, false, 0, "Double-click to open", "Double-click to display"},
+               {0, true, 1, "Double-click to open", "Double-click to display"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.track) + (c.dbl ? " double" : " single"));
+    f->tbClick->SetPosition(c.track);
+    f->tbClick->OnChange(f->tbClick);
+    const int before = PictureWindows();
+    // Hints: onto the strip, then onto the picture.
+    std::string listHint, pictureHint;
+    dialogtest::TDriver d;
+    d.Then(testsupport::MoveStep(testsupport::CentreOf(f->ListBox->Handle())))
+        .Then(testsupport::WaitStep([&] { return !(listHint = ShownHint()).empty(); }, 150))
+        .Then(testsupport::MoveStep(testsupport::CentreOf(f->PaintBox->Handle())))
+        .Then(testsupport::WaitStep([&] { return (pictureHint = ShownHint()) == c.pictureHint; }, 150))
+        .Then([&] {
+          if (c.dbl) {
+            testsupport::MouseDoubleClick();
+          } else {
+            testsupport::MouseClick();
+          }
+          return true;
+        })
+        .Then(testsupport::WaitStep([&] { return PictureWindows() > before; }, c.opened ? 250 : 25));
+    d.Start();
+    dialogtest::PumpUntil([&] { return d.Finished(); }, 30000);
+    dialogtest::Pump();
+    EXPECT_FALSE(d.TimedOut());
+    EXPECT_EQ(listHint, c.listHint);
+    EXPECT_EQ(pictureHint, c.pictureHint);
+    EXPECT_EQ(PictureWindows() - before, c.opened);
+    // The picture window goes again, so that it covers nothing of the inspector.
+    for (TForm* w : std::vector<TForm*>(Screen.Forms.begin(), Screen.Forms.end()))
+      if (dynamic_cast<TPictureWindow*>(w)) w->Close();
+    dialogtest::PumpUntil([] { return PictureWindows() == 0; }, 5000);
+    SetForegroundWindow(f->Handle());
+    dialogtest::Pump();
+  }
+  Application.HintPause = pause;
+  testsupport::MouseTo(POINT{0, 0});
   f->Close();
   dialogtest::Pump();
   delete main;

@@ -6,6 +6,7 @@
 
 #include "foundation/SoundMessageDialog.h"
 #include "foundation/uControlGroupsWin.h"
+#include "foundation/uFiles.h"
 #include "foundation/uRegistry.h"
 #include "framework/Application.h"
 #include "framework/Canvas.h"
@@ -195,7 +196,9 @@ void TOptionsDialog::BuildSlides(TPanel* p) {
   btnWallpaper->OnClick = [this](TComponent*) {
     std::string paper = slidePaper_;
     if (!PickWallpaper(Handle(), paper)) return;
+    // Chosen here, kept at once (Cancel leaves it, as the other buttons' actions).
     slidePaper_ = paper;
+    host_.Settings->SlidePaper = paper;
     chkWP->SetEnabled(true);
     chkWP->SetChecked(true);
   };
@@ -220,7 +223,7 @@ void TOptionsDialog::BuildSize(TPanel* p) {
     Radio(this, grpSize, std::to_string(ThumbSizeNumber(code)), 14, 20 + (code - 4) * 24, 60, code,
           code == 4)
         ->OnClick = [this](TComponent*) {
-      lblSizeNew->SetCaption("New: " + std::to_string(ThumbSizeNumber(ChosenSizeCode())));
+      ShowSizeLabels();
       pbSizes->Invalidate();
     };
   lblSizeNow = new TLabel(this, p, 110, 8, 160, 18);
@@ -282,6 +285,9 @@ void TOptionsDialog::BuildPrivate(TPanel* p) {
 }
 
 void TOptionsDialog::Fill() {
+  // The install state: the shortcuts made here reach the program file that runs, wherever it is.
+  if (!host_.ProgramFile.empty())
+    SetInstallFolder(ExtractFilePath(host_.ProgramFile), ExtractFileName(host_.ProgramFile));
   tViewerSettings& s = *host_.Settings;
   uint32_t assoc = 0;
   RegisterFileAssociations(host_.ProgramFile, true, assoc, 0);
@@ -343,9 +349,7 @@ void TOptionsDialog::Fill() {
   Pages->SetTabVisible(kOptionsPrivatePage, s.HiddenOptions);
   FillStatistics();
   if (host_.Database) SetRadioByTag(*grpSize, host_.Database->ThumbnailSizeCode());
-  const int code = host_.Database ? host_.Database->ThumbnailSizeCode() : 7;
-  lblSizeNow->SetCaption("Now: " + std::to_string(ThumbSizeNumber(code)));
-  lblSizeNew->SetCaption("New: " + std::to_string(ThumbSizeNumber(code)));
+  ShowSizeLabels();
   for (TWindow* w : std::initializer_list<TWindow*>{btnThumbP, btnThumbA, btnThumbSize, grpSize})
     w->SetEnabled(host_.Database != nullptr);
   int page = std::clamp(s.OptionsPage, 0, kOptionsPages - 1);
@@ -449,6 +453,13 @@ void TOptionsDialog::FillStatistics() {
   btnThumbP->SetEnabled(t.PackEnabled);
 }
 
+void TOptionsDialog::ShowSizeLabels() {
+  const int now = host_.Database ? host_.Database->ThumbnailSizeCode() : 7;
+  lblSizeNow->SetCaption("Now: " + std::to_string(ThumbSizeNumber(now)));
+  const int chosen = host_.Database ? ChosenSizeCode() : now;
+  lblSizeNew->SetCaption("New: " + std::to_string(ThumbSizeNumber(chosen)));
+}
+
 int TOptionsDialog::ChosenSizeCode() {
   const intptr_t code = GetRadioTag(*grpSize);
   return code >= 4 && code <= 12 ? static_cast<int>(code) : 7;
@@ -462,7 +473,7 @@ void TOptionsDialog::ChangeSizeClick() {
   const int current = host_.Database->ThumbnailSizeCode();
   if (answer == mrCancel) {
     SetRadioByTag(*grpSize, current);
-    lblSizeNew->SetCaption("New: " + std::to_string(ThumbSizeNumber(current)));
+    ShowSizeLabels();
     pbSizes->Invalidate();
     return;
   }
@@ -471,8 +482,7 @@ void TOptionsDialog::ChangeSizeClick() {
   THourGlass wait;
   host_.Database->Clear();
   host_.Database->SetThumbnailSizeCode(chosen);
-  lblSizeNow->SetCaption("Now: " + std::to_string(ThumbSizeNumber(chosen)));
-  lblSizeNew->SetCaption("New: " + std::to_string(ThumbSizeNumber(chosen)));
+  ShowSizeLabels();
   pbSizes->Invalidate();
   if (host_.NotifyAll) host_.NotifyAll(4);
   for (TLabel* l : lblStats) l->SetCaption("");

@@ -100,6 +100,8 @@ class TOptionsDialog : public TForm, private tOptionsActions {
   void FillStatistics();
   // The size radio chosen (a size code 4..12).
   int ChosenSizeCode();
+  // Both size labels: the database's size now and the chosen one.
+  void ShowSizeLabels();
   void ChangeSizeClick();
   void PackClick();
   void RemoveOmitted();

@@ -11,6 +11,7 @@
 #include "foundation/uControlGroupsWin.h"
 #include "foundation/uRegistry.h"
 #include "framework/Application.h"
+#include "framework/Text.h"
 #include "imaging/uGraphic.h"
 #include "shell/uInstallWin.h"
 #include "tests/TestSupport.h"
@@ -207,4 +208,37 @@ TEST_F(OptionsDialogTest, DatabasePagesActOnTheDatabase) {
   delete d;
   EXPECT_EQ(db.OmittedFolders().Count(), 1);
   db.Close();
+}
+
+// A wallpaper chosen with its button is the slide show's wallpaper at once: Cancel afterwards
+// leaves it chosen, as the other buttons' actions stay done.
+TEST_F(OptionsDialogTest, AChosenWallpaperIsKeptAtOnce) {
+  const auto dir = testsupport::ScratchDir("options_paper");
+  testsupport::WriteFile(dir / "old.bmp", std::vector<uint8_t>(64, 'B'));
+  testsupport::WriteFile(dir / "new.bmp", std::vector<uint8_t>(64, 'B'));
+  const std::wstring chosen = (dir / "new.bmp").wstring();
+  settings.SlidePaper = WideToUtf8((dir / "old.bmp").wstring());
+  TOptionsDialog* d = Make();
+  d->Pages->SetPageIndex(4);
+  d->Show();
+  dialogtest::TDriver pick;
+  pick.Then([&] {
+    HWND open = dialogtest::FindForm("Open");
+    if (!open) return false;
+    // The name box of either kind of file dialog, then its OK.
+    SetDlgItemTextW(open, 0x480, chosen.c_str());
+    SetDlgItemTextW(open, 0x47c, chosen.c_str());
+    PostMessageW(open, WM_COMMAND, IDOK, 0);
+    return true;
+  });
+  pick.Start();
+  d->btnWallpaper->Click();
+  dialogtest::Pump();
+  EXPECT_TRUE(pick.Finished() && !pick.TimedOut());
+  EXPECT_EQ(settings.SlidePaper, WideToUtf8(chosen));
+  EXPECT_TRUE(d->chkWP->Enabled());
+  EXPECT_TRUE(d->chkWP->Checked());
+  d->btnCancel->Click();
+  delete d;
+  EXPECT_EQ(settings.SlidePaper, WideToUtf8(chosen));
 }

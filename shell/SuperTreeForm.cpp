@@ -374,9 +374,16 @@ std::string TSuperTree32::PrintTitle() const {
   return cbModified->Checked() ? Format("%s (Modified Files)", {Caption()}) : Caption();
 }
 
+bool TSuperTree32::PrintDialogOK() {
+  TPrintDialog PrintDialog1;
+  PrintDialog1.HelpContext = HelpContext;
+  return PrintDialog1.Execute(Handle());
+}
+
 void TSuperTree32::btnPrintClick() {
   if (Orvex_STree1->RecordCount() == 0) return;
   Printer().SetOrientation(poPortrait);
+  if (!PrintDialogOK()) return;
   const std::string title = PrintTitle();
   ShowPrintingForm(this, title);
   TFont font;
@@ -387,7 +394,7 @@ void TSuperTree32::btnPrintClick() {
 }
 
 void TSuperTree32::btnPrintCClick() {
-  if (chart_.Slices.empty()) return;
+  if (chart_.Slices.empty() || !PrintDialogOK()) return;
   TPrinter& printer = Printer();
   const std::string title = PrintTitle();
   ShowPrintingForm(this, title);

@@ -55,6 +55,8 @@ class TSuperTree32 : public TForm {
   void btnPrintClick();
   void btnPrintCClick();
   std::string PrintTitle() const;
+  // The system's print dialog before each print; false when it was cancelled.
+  bool PrintDialogOK();
 
   bool CloseQuery() override;
 

@@ -32,6 +32,15 @@ constexpr int kLeftWidth = 180;
 constexpr int kButtonWidth = 54;
 constexpr int kSortButton = 20;
 constexpr int kRowHeight = 24;
+// The history box is a drop-down list, which shows only its rows: the folder's row is chosen
+// (none when the folder is not in the history).
+void ShowFolderInHistory(TComboBox& history, const std::string& folder) {
+  int found = -1;
+  for (int i = 0; i < history.Count() && found < 0; ++i)
+    if (Platform().CompareTextLocale(history.String(i), folder) == 0) found = i;
+  history.SetItemIndex(found);
+}
+
 const char* const kSectionTexts[] = {"DRIVES / history / bookmarks", "drives / HISTORY / bookmarks",
                                      "drives / history / BOOKMARKS"};
 }  // namespace
@@ -195,6 +204,7 @@ void TViewerForm::CreateControls() {
   cbMarks->OnChange = [goToCombo, this](TComponent*) { goToCombo(cbMarks); };
   Orvex_FilterCombo1->OnChange = [this](TComponent*) {
     cbMask->SetText(Orvex_FilterCombo1->GetMask());
+    FirstRowCurrent();
   };
   cbMask->OnChange = [this](TComponent*) {
     if (cbMask->ItemIndex() >= 0) SetFileMask(cbMask->Text());
@@ -327,11 +337,11 @@ void TViewerForm::HeaderControl1SectionResize(int section) {
 void TViewerForm::HeaderControl1SectionClick(int section) {
   switch (section) {
     case 0: {
-      if (ParentalLevel >= 2 || (ViewerForm && ViewerForm->ParentalLevel >= 2)) return;
+      if (ProgramParentalLevel() >= 2) return;
       int page = (nbookLeftTop->PageIndex() + 1) % 3;
       nbookLeftTop->SetPageIndex(page);
       HeaderControl1->SetSectionText(0, kSectionTexts[page]);
-      if (page == 1) cbDir->SetText(Orvex_DirList1->Directory());
+      if (page == 1) ShowFolderInHistory(*cbDir, Orvex_DirList1->Directory());
       break;
     }
     case 1:
@@ -343,7 +353,8 @@ void TViewerForm::HeaderControl1SectionClick(int section) {
     case 4:
     case 5:
     case 6: {
-      TFileDetails bit = FileDetailBit(static_cast<TFileDetail>(section - 3));
+      // The column under the section: its label follows it when columns before it are hidden.
+      const TFileDetails bit = FileDetailBit(Orvex_FileList1->DetailAtSection(section));
       Orvex_FileList1->SetFileDetails(Orvex_FileList1->FileDetails() ^ bit);
       break;
     }
@@ -367,6 +378,13 @@ void TViewerForm::SortButtonClick(TSpeedButton* b) {
   }
 }
 
+void TViewerForm::FirstRowCurrent() {
+  TOrvex_FileList& list = *Orvex_FileList1;
+  if (list.Count() == 0 || list.ItemIndex() >= 0) return;
+  list.SetItemIndex(0);
+  list.Change();
+}
+
 void TViewerForm::SetFileMask(const std::string& mask) {
   // An entry of the filter with this mask is chosen; any other mask becomes the custom entry.
   const auto& masks = Orvex_FilterCombo1->Masks();
@@ -374,6 +392,7 @@ void TViewerForm::SetFileMask(const std::string& mask) {
     if (masks[i] == mask) {
       Orvex_FilterCombo1->SetItemIndex(static_cast<int>(i));
       Orvex_FileList1->SetMask(mask);
+      FirstRowCurrent();
       return;
     }
   }
@@ -388,13 +407,14 @@ void TViewerForm::SetFileMask(const std::string& mask) {
   AddComboHistory(*cbMask, ViewerForm ? ViewerForm->MaskHistory : MaskHistory, cbMask->Text(),
                   "*.*");
   KeepMaskHistory();
+  FirstRowCurrent();
 }
 
 void TViewerForm::FolderChanged() {
   const std::string folder = Orvex_DirList1->Directory();
   SetCaption(Format("%s [ %s ]", {LoadResString(sProgramName), folder}));
   if (!IsFirst() && ViewerForm) ViewerForm->CloneFolder = folder;
-  if (nbookLeftTop->PageIndex() == 1) cbDir->SetText(folder);
+  if (nbookLeftTop->PageIndex() == 1) ShowFolderInHistory(*cbDir, folder);
   if (FirstShowDone && ThumbView) Post(WM_THUMBS_START);
 }
 

@@ -127,9 +127,16 @@ class TViewerForm : public TForm, public tViewerSettings {
   void NotifyAllViewerForms(int command);
   // Selects a file in a main window showing its folder, opening one when none does.
   void ShowFileInViewerForm(const std::string& fileName);
-  // Applies the parental level to this window's controls.
+  // The program's parental level: the first window's, which every gate of every window reads (a
+  // copy per window would go stale when the level changes).
+  int ProgramParentalLevel() const;
+  // Applies the program's parental level to this window's controls.
   void ApplyParentalLevel();
+  // ... and to every open main window, after the level changed.
+  static void ApplyParentalLevelEverywhere();
   void SetFileMask(const std::string& mask);
+  // After a mask change the first row is current, so Enter opens it without an arrow key first.
+  void FirstRowCurrent();
   // A window other than the first gives its mask history to the first window.
   void KeepMaskHistory();
 
@@ -238,6 +245,8 @@ class TViewerForm : public TForm, public tViewerSettings {
 
 // The first main window (the one that owns the settings); null before it exists.
 extern TViewerForm* ViewerForm;
+// The open main windows, the first one first.
+std::vector<TViewerForm*> AllViewerForms();
 
 // The program file beside which the settings file lies; empty: the running program (the test
 // programs point it at a scratch folder).

@@ -22,7 +22,8 @@ std::vector<std::string> ThumbnailedFiles(TOrvex_FileList& list) {
 void TViewerForm::ConnectBatchCommands() {
   batchPrint->OnClick = [this](TComponent*) {
     const std::vector<std::string> files = ThumbnailedFiles(*Orvex_FileList1);
-    if (files.size() > 1) ShowBatchPrintDialog(&files);
+    // Without a picture the dialog says so ("NO PICTURES TO PRINT") and cannot be accepted.
+    ShowBatchPrintDialog(files.size() > 1 ? &files : nullptr);
   };
   batchConvert->OnClick = [this](TComponent*) {
     const std::vector<std::string> files = ThumbnailedFiles(*Orvex_FileList1);

@@ -57,7 +57,7 @@ void TViewerForm::OptionsClick() {
     NotifyThumbToolsWindows(0);
   };
   ShowOptionsDialog(this, host);
-  ApplyParentalLevel();
+  ApplyParentalLevelEverywhere();
 }
 
 void TViewerForm::WindowKeyUp(WORD& key, TShiftState shift) {

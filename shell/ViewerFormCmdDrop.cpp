@@ -70,7 +70,7 @@ void TViewerForm::ConnectDropCommands() {
                        void (TViewerForm::*drop)(TWindow*, POINT)) {
     auto* t = new TDragTarget(control);
     t->OnDragOver = [this, place](TWindow* source, POINT) {
-      return DropTaken(place, DragKindOf(source), ParentalLevel);
+      return DropTaken(place, DragKindOf(source), ProgramParentalLevel());
     };
     t->OnDragDrop = [this, drop](TWindow* source, POINT at) { (this->*drop)(source, at); };
   };
@@ -115,7 +115,7 @@ void TViewerForm::DropOnScripts(TWindow* source, POINT) {
 void TViewerForm::CopyOrMoveToFolder(bool copy) {
   TViewerForm* source = DropSourceForm;
   const TDragKind kind = DropSourceKind;
-  if (!source || kind == dkNone || !FileCommandsAllowed(ParentalLevel)) return;
+  if (!source || kind == dkNone || !FileCommandsAllowed(ProgramParentalLevel())) return;
   std::string destination = DropFolder;
   if (kind == dkFileList) {
     TOrvex_FileList& from = *source->Orvex_FileList1;
@@ -163,7 +163,7 @@ void TViewerForm::CopyOrMoveDropped(bool copy) {
     if (!DropList || DropList->empty()) return;
     const std::vector<std::string> names = *DropList;
     DropList.reset();
-    if (!FileCommandsAllowed(ParentalLevel)) return;
+    if (!FileCommandsAllowed(ProgramParentalLevel())) return;
     const bool ok = copy ? CopyFiles(names[0], &names, target, false)
                          : MoveFiles(names[0], &names, target, true);
     (void)ok;
@@ -173,7 +173,7 @@ void TViewerForm::CopyOrMoveDropped(bool copy) {
   TViewerForm* source = DropSourceForm;
   DropIsInternal = false;
   DropSourceForm = nullptr;
-  if (!source || !FileCommandsAllowed(ParentalLevel)) return;
+  if (!source || !FileCommandsAllowed(ProgramParentalLevel())) return;
   TOrvex_FileList& from = *source->Orvex_FileList1;
   const std::string sourceFolder = from.Directory();
   int tagged = 0;

@@ -79,7 +79,7 @@ void TViewerForm::FileListKeyDown(WORD& key, TShiftState shift) {
       key = 0;
       break;
     case VK_DELETE: {
-      const TDeleteCommand c = FileDeleteKey(ParentalLevel, hasItem, shift & ssShift, MayRecycleHere());
+      const TDeleteCommand c = FileDeleteKey(ProgramParentalLevel(), hasItem, shift & ssShift, MayRecycleHere());
       if (c == dcNone) break;
       key = 0;
       filePopup->FindItemByTag(8)->Checked = true;
@@ -87,7 +87,7 @@ void TViewerForm::FileListKeyDown(WORD& key, TShiftState shift) {
       break;
     }
     case VK_F2:
-      if (!FileCommandsAllowed(ParentalLevel) || !hasItem) break;
+      if (!FileCommandsAllowed(ProgramParentalLevel()) || !hasItem) break;
       key = 0;
       popupClick(filePopup->FindItemByTag(11));
       break;
@@ -102,7 +102,7 @@ void TViewerForm::ShowFilePopup(const POINT* at) {
   TOrvex_FileList& list = *Orvex_FileList1;
   TMenuItem* allTagged = filePopup->FindItemByTag(8);
   tFilePopupState s;
-  s.Level = ParentalLevel;
+  s.Level = ProgramParentalLevel();
   s.HasItem = list.Count() > 0 && list.ItemIndex() >= 0;
   s.TaggedCount = list.TaggedCount();
   s.CurrentTagged = s.HasItem && list.IsTagged(list.ItemIndex());
@@ -184,7 +184,7 @@ void TViewerForm::popupClick(TMenuItem* item) {
     ShowFilePopup();
     return;
   }
-  if (tag >= 9 && tag <= 11 && !FileCommandsAllowed(ParentalLevel)) return;
+  if (tag >= 9 && tag <= 11 && !FileCommandsAllowed(ProgramParentalLevel())) return;
   const std::string current = list.GetCurrentName();
   const std::string folder = list.Directory();
   // Making, storing and printing thumbnails and copying names need no current file.

@@ -2,6 +2,7 @@
 // deleting and renaming folders, bookmarks.
 #include <windows.h>
 
+#include "foundation/cFileCtlProcessPath.h"
 #include "foundation/cFileCtlRename.h"
 #include "foundation/uFiles.h"
 #include "foundation/uPlatform.h"
@@ -77,7 +78,7 @@ void ToggleBookmark(TViewerForm& form, const std::string& folder) {
 }  // namespace
 
 void FolderCommand(TViewerForm& form, int tag) {
-  if (!FileCommandsAllowed(form.ParentalLevel) && tag <= 4) return;
+  if (!FileCommandsAllowed(form.ProgramParentalLevel()) && tag <= 4) return;
   int index;
   std::string path;
   if (!FolderItem(form, index, path)) return;
@@ -98,18 +99,27 @@ void FolderCommand(TViewerForm& form, int tag) {
       dirs.Reload();
       break;
     case 4: {
-      if (!BelowCurrent(form, index)) break;
+      if (!FolderRenameAllowed(path)) break;
       std::string oldName, newName;
       if (!dirs.EditItemName(index, oldName, newName) || newName.empty() || newName == oldName)
         break;
       const std::string parent = ExtractFilePath(RemoveBackslash(path));
-      if (!RenameWithMessage(parent + oldName, parent + newName, nullptr)) break;
+      // The shown folder may be the renamed one or lie in it: the process's current directory
+      // steps out first (a folder in use cannot be renamed) and the list follows the new name.
+      const std::string shown = dirs.Directory();
+      const std::string after = ShownAfterFolderRename(shown, parent + oldName, newName);
+      if (!after.empty()) SetProcessDirectory(parent);
+      if (!RenameWithMessage(parent + oldName, parent + newName, nullptr)) {
+        if (!after.empty()) SetProcessDirectory(shown);
+        break;
+      }
       // The folder's pictures keep their thumbnails under the new name.
       if (form.ThumbView) {
         form.ThumbView->RenameFolder(parent, oldName, newName);
         RecordsChanged(form);
       }
-      dirs.Reload();
+      if (after.empty()) dirs.Reload();
+      else dirs.SetDirectory(after);
       break;
     }
     case 5:
@@ -132,7 +142,7 @@ void TViewerForm::ShowFolderPopup(const POINT* at) {
   int index;
   std::string path;
   tFolderPopupState s;
-  s.Level = ParentalLevel;
+  s.Level = ProgramParentalLevel();
   s.HasItem = FolderItem(*this, index, path);
   if (s.HasItem) {
     s.IsCurrentFolder = index == dirs.CurrentRow();
@@ -172,7 +182,7 @@ void TViewerForm::FolderListKeyDown(WORD& key, TShiftState shift) {
   const bool item = FolderItem(*this, index, path);
   switch (key) {
     case VK_DELETE: {
-      const TDeleteCommand c = FolderDeleteKey(ParentalLevel, item && BelowCurrent(*this, index),
+      const TDeleteCommand c = FolderDeleteKey(ProgramParentalLevel(), item && BelowCurrent(*this, index),
                                                shift & ssShift, item && MayRecyclePath(path));
       if (c == dcNone) break;
       key = 0;
@@ -180,7 +190,7 @@ void TViewerForm::FolderListKeyDown(WORD& key, TShiftState shift) {
       break;
     }
     case VK_F2:
-      if (!FileCommandsAllowed(ParentalLevel) || !item) break;
+      if (!FileCommandsAllowed(ProgramParentalLevel()) || !item) break;
       key = 0;
       FolderCommand(*this, 4);
       break;

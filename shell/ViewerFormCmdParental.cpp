@@ -2,10 +2,19 @@
 #include "shell/ViewerForm.h"
 #include "shell/uCommandRules.h"
 
+int TViewerForm::ProgramParentalLevel() const {
+  return ViewerForm ? ViewerForm->ParentalLevel : ParentalLevel;
+}
+
+void TViewerForm::ApplyParentalLevelEverywhere() {
+  for (TViewerForm* f : AllViewerForms()) f->ApplyParentalLevel();
+}
+
 void TViewerForm::ApplyParentalLevel() {
-  const tParentalControls c = ParentalControls(ParentalLevel, btn_h->Down());
+  const int level = ProgramParentalLevel();
+  const tParentalControls c = ParentalControls(level, btn_h->Down());
   Orvex_FileList1->SetDragMode(c.DragFiles ? dmAutomatic : dmManual);
-  Orvex_DirList1->SetDragMode(FileCommandsAllowed(ParentalLevel) ? dmAutomatic : dmManual);
+  Orvex_DirList1->SetDragMode(FileCommandsAllowed(level) ? dmAutomatic : dmManual);
   if (c.SwitchOffHidden) {
     btn_h->SetDown(false);
     SortButtonClick(btn_h);

@@ -51,3 +51,62 @@ TEST(ViewerFormHeader, TheGlyphSectionsShowTheirGlyphs) {
   }
   dialogtest::Screenshot(w.form->Handle(), "main-header-glyphs");
 }
+
+// The history page shows the current folder in its box (a drop-down list, which shows only its
+// rows: the folder's row is chosen), also after a folder change; a folder that is not in the
+// history leaves the box empty rather than showing another folder.
+TEST(ViewerFormHeader, TheHistoryPageShowsTheCurrentFolder) {
+  const std::filesystem::path one = testsupport::ScratchDir("history_one");
+  const std::filesystem::path two = testsupport::ScratchDir("history_two");
+  const std::filesystem::path other = testsupport::ScratchDir("history_other");
+  mainwindowtest::Window w(one);
+  TComboBox& history = *w.form->cbDir;
+  history.Clear();
+  for (const std::string& f : {std::string("C:\\"), two.string(), one.string()}) history.Add(f);
+  THeaderControl& header = *w.form->HeaderControl1;
+  header.OnSectionClick(&header, 0);
+  ASSERT_EQ(header.SectionText(0), "drives / HISTORY / bookmarks");
+  EXPECT_EQ(history.Text(), one.string());
+  struct Case {
+    std::filesystem::path folder;
+    std::string shown;
+  } cases[] = {{two, two.string()}, {other, ""}, {one, one.string()}};
+  for (const Case& c : cases) {
+    w.form->Orvex_DirList1->SetDirectory(c.folder.string());
+    dialogtest::Pump();
+    EXPECT_EQ(history.Text(), c.shown) << c.folder.string();
+  }
+  dialogtest::Screenshot(w.form->Handle(), "main-history-page");
+}
+
+// Hiding a column by its section: the labels follow the columns, so the dates that move left
+// into the size column's place sit under "Date"; the section clicked is always the column its
+// label names.
+TEST(ViewerFormHeader, LabelsFollowTheColumnsWhenOneIsHidden) {
+  const std::filesystem::path dir = testsupport::ScratchDir("header_columns");
+  for (const char* name : {"a.txt", "b.txt"})
+    testsupport::WriteFile(dir / name, std::vector<uint8_t>(1234, 'x'));
+  mainwindowtest::Window w(dir);
+  THeaderControl& header = *w.form->HeaderControl1;
+  TOrvex_FileList& list = w.Files();
+  const auto labels = [&] {
+    return header.SectionText(4) + "," + header.SectionText(5) + "," + header.SectionText(6);
+  };
+  const auto click = [&](int section) {
+    header.OnSectionClick(&header, section);
+    dialogtest::Pump();
+  };
+  ASSERT_EQ(labels(), "Size,Date,Time");
+  click(4);  // "Size"
+  EXPECT_FALSE(list.FileDetails() & FileDetailBit(fdSize));
+  EXPECT_EQ(labels(), "Date,Time,Size");
+  dialogtest::Screenshot(w.form->Handle(), "main-size-hidden");
+  click(5);  // now "Time"
+  EXPECT_FALSE(list.FileDetails() & FileDetailBit(fdTime));
+  EXPECT_TRUE(list.FileDetails() & FileDetailBit(fdDate));
+  EXPECT_EQ(labels(), "Date,Size,Time");
+  click(5);  // "Size" again
+  click(6);  // "Time" again
+  EXPECT_EQ(list.FileDetails(), kAllFileDetails);
+  EXPECT_EQ(labels(), "Size,Date,Time");
+}

@@ -6,8 +6,10 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "foundation/DialogDriver_test.h"
+#include "foundation/uFiles.h"
 #include "foundation/uUtil.h"
 #include "shell/MainWindowDriver_test.h"
 #include "shell/ScratchSettings_test.h"
@@ -129,4 +131,40 @@ TEST(ViewerFormMasks, FolderCombosDropAsLongAsTheFolderList) {
     history.Send(CB_SHOWDROPDOWN, FALSE, 0);
     dialogtest::Pump(2);
   }
+}
+
+// After a mask change the first row is current, so Enter opens it at once: a mask typed in the
+// mask combo and an entry chosen in the filter combo.
+TEST(ViewerFormMasks, AfterAMaskChangeTheFirstRowIsCurrent) {
+  Window w(Folder());
+  TOrvex_FilterCombo& filter = *w.form->Orvex_FilterCombo1;
+  struct Case {
+    const char* how;
+    std::function<void()> change;
+    const char* first;
+  } cases[] = {
+      {"typed", [&] { LeaveMask(w, "*.txt"); }, "c.txt"},
+      {"filter entry", [&] {
+         filter.SetItemIndex(1);  // "All files", behind the custom entry
+         // As the combo tells its parent when the user picks a row.
+         SendMessageW(GetParent(filter.Handle()), WM_COMMAND,
+                      MAKEWPARAM(GetDlgCtrlID(filter.Handle()), CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(filter.Handle()));
+         dialogtest::Pump();
+       }, "a.gif"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    c.change();
+    EXPECT_EQ(w.Files().ItemIndex(), 0);
+    EXPECT_EQ(ExtractFileName(w.Files().GetFileName()), c.first);
+  }
+  // Enter on the list opens the current file.
+  LeaveMask(w, "*.txt");
+  const size_t before = Screen.Forms.size();
+  Key(&w.Files(), VK_RETURN);
+  dialogtest::PumpUntil([&] { return Screen.Forms.size() > before; }, 5000);
+  ASSERT_EQ(Screen.Forms.size(), before + 1) << "the text file's window";
+  EXPECT_NE(Screen.Forms.back()->Caption().find("c.txt"), std::string::npos)
+      << Screen.Forms.back()->Caption();
 }

@@ -224,6 +224,62 @@ TEST(ViewerFormRecords, ARenamedFolderTakesItsRecords) {
   EXPECT_EQ(Database().RecordCount(), records);
 }
 
+// F2 renames any folder below the drive root, not only those below the shown one: the shown
+// folder's own item and an ancestor of it, the list then showing the same place under the new
+// name and the records following.
+TEST(ViewerFormRecords, F2RenamesTheShownFolderAndItsAncestors) {
+  const fs::path root = testsupport::ScratchDir("rec_folder_up");
+  const fs::path day = Pictures(root / "trip" / "day");
+  Window w(day);
+  const auto select = [&](const fs::path& folder) {
+    for (int i = 0; i < w.Dirs().Count(); ++i)
+      if (RemoveBackslash(w.Dirs().GetItemPath(i)) == folder.string()) w.Dirs().SetItemIndex(i);
+    w.Dirs().SetFocus();
+    return RemoveBackslash(w.Dirs().GetItemPath(w.Dirs().ItemIndex())) == folder.string();
+  };
+  struct Case {
+    fs::path item;
+    const wchar_t* newName;
+    fs::path shownAfter;
+  } cases[] = {
+      {root / "trip" / "day", L"day two", root / "trip" / "day two"},     // the shown folder
+      {root / "trip", L"journey", root / "journey" / "day two"},         // its parent
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item.string());
+    ASSERT_TRUE(select(c.item));
+    dialogtest::TDriver type;
+    type.Then([&] { return TypeInPlace(c.newName); });
+    type.Start();
+    Key(&w.Dirs(), VK_F2);
+    EXPECT_TRUE(type.Finished() && !type.TimedOut());
+    w.Idle();
+    EXPECT_FALSE(fs::exists(c.item));
+    EXPECT_TRUE(fs::exists(c.shownAfter / "a.gif"));
+    EXPECT_EQ(w.Dirs().Directory(), c.shownAfter.string());
+    EXPECT_EQ(w.Files().Count(), 2);
+    EXPECT_EQ(ActiveIn(c.shownAfter), (Names{"a.gif", "b.png"}));
+  }
+  // The drive root is never renamed.
+  ASSERT_TRUE(select(root.root_path()));
+  bool edited = false;
+  dialogtest::TDriver escape;
+  escape.Then([&] {
+    wchar_t cls[16] = {};
+    GetClassNameW(GetFocus(), cls, 16);
+    if (lstrcmpiW(cls, L"Edit") == 0) {
+      edited = true;
+      PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1);
+    }
+    return false;
+  });
+  escape.Start();
+  Key(&w.Dirs(), VK_F2);
+  dialogtest::Pump();
+  EXPECT_FALSE(edited);
+  EXPECT_EQ(w.Dirs().Directory(), (root / "journey" / "day two").string());
+}
+
 // A folder recycled or deleted from the folder menu leaves no active record, and the status bar
 // shows the database's new counts.
 TEST(ViewerFormRecords, AFolderThatGoesLeavesNoActiveRecord) {
@@ -256,3 +312,54 @@ TEST(ViewerFormRecords, AFolderThatGoesLeavesNoActiveRecord) {
   }
 }
 
+
+namespace {
+// Each picture's description in the thumbnail view as the list would draw it ("" for none).
+std::vector<std::string> Descriptions(Window& w) {
+  TOrvex_FileList& list = w.Files();
+  list.Repaint();  // the entries find their thumbnails while they are drawn
+  std::vector<std::string> out;
+  for (int i = 0; i < list.Count(); ++i) {
+    const TSrchRec* e = list.Entry(i);
+    if (!e || e->Kind() != '3') continue;
+    const int k = e->ThumbIndex;
+    out.push_back(e->Name + ": " +
+                  (k >= 0 && list.ThumbCaptions && k < int(list.ThumbCaptions->size())
+                       ? (*list.ThumbCaptions)[size_t(k)]
+                       : std::string()));
+  }
+  return out;
+}
+}  // namespace
+
+// The thumbnail view's descriptions stay with their pictures after F5 and after leaving the
+// folder and coming back.
+TEST(ViewerFormRecords, ThumbnailDescriptionsStayAfterARefreshAndAReturn) {
+  const fs::path root = testsupport::ScratchDir("rec_captions");
+  const fs::path pics = Pictures(root / "pics");
+  fs::copy_file(testsupport::TestData("jpeg/video-001.jpeg"), pics / "c.jpeg");
+  fs::permissions(pics / "c.jpeg", fs::perms::owner_write, fs::perm_options::add);
+  const fs::path other = Pictures(root / "other");
+  Window w(other);
+  w.form->SetBounds(0, 0, 1000, 700);
+  w.form->ToggleThumbnailDisplay();
+  w.Open(pics);
+  const std::vector<std::string> first = Descriptions(w);
+  ASSERT_EQ(first.size(), 3u);
+  for (const std::string& d : first) EXPECT_NE(d.find(" x "), std::string::npos) << d;
+  dialogtest::Screenshot(w.form->Handle(), "main-thumbs-first");
+  // F5 sees a file that came meanwhile, and keeps what was there.
+  testsupport::WriteFile(pics / "d.txt", {'d'});
+  Key(w.form, VK_F5);
+  w.Idle();
+  dialogtest::PumpUntil([&] { return w.Files().Count() == 4; }, 5000);
+  ASSERT_EQ(w.Files().Count(), 4);
+  std::vector<std::string> now = first;
+  now.push_back("d.txt: ");  // no picture, no description
+  EXPECT_EQ(Descriptions(w), now) << "after F5";
+  dialogtest::Screenshot(w.form->Handle(), "main-thumbs-f5");
+  w.Open(other);
+  w.Open(pics);
+  EXPECT_EQ(Descriptions(w), now) << "after a return";
+  dialogtest::Screenshot(w.form->Handle(), "main-thumbs-return");
+}

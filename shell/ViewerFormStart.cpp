@@ -21,13 +21,15 @@
 
 std::string StartCommandLine;
 
-namespace {
 std::vector<TViewerForm*> AllViewerForms() {
+  // Every form in order of creation, whoever owns it.
   std::vector<TViewerForm*> forms;
-  for (int i = 0; i < Application.ComponentCount(); ++i)
-    if (auto* f = dynamic_cast<TViewerForm*>(Application.Components(i))) forms.push_back(f);
+  for (TForm* form : Screen.Forms)
+    if (auto* f = dynamic_cast<TViewerForm*>(form)) forms.push_back(f);
   return forms;
 }
+
+namespace {
 
 std::string WithBackslash(const std::string& folder) { return AddBackslash(folder); }
 
@@ -45,7 +47,9 @@ std::string WithExtension(const std::string& path, const std::string& extension)
 void TViewerForm::FormCreate() {
   const bool first = ViewerForm == nullptr;
   if (first) ViewerForm = this;
-  Application.HelpFile = WithExtension(CommandLineWord(0), ".hlp");
+  // Beside the program file itself: the command line's first word may be a bare name typed in
+  // another folder.
+  Application.HelpFile = WithExtension(ModuleFileName(), ".hlp");
   HelpContext = 2;
   Orvex_FilterCombo1->SetFilter(kViewerFormFilter);
   SetFileMask("*.*");
@@ -67,7 +71,6 @@ void TViewerForm::FormCreate() {
   HeaderControl1->SetSectionText(0, "DRIVES / history / bookmarks");
 
   if (!first) {
-    ParentalLevel = ViewerForm->ParentalLevel;
     ApplyParentalLevel();
     Interactive = true;
     btnMaster->SetDown(ViewerForm->btnMaster->Down());
@@ -270,7 +273,7 @@ void TViewerForm::CommandLineAction() {
     case smSaverSettings: {
       tSaverSettingsHost host;
       host.ProgramPath = SettingsProgramFile.empty() ? ModuleFileName() : SettingsProgramFile;
-      host.ParentalLevel = ParentalLevel;
+      host.ParentalLevel = ProgramParentalLevel();
       host.SlidePosition = &SlidePosition;
       host.CustomColors = &CustomColors;
       host.MessageSounds = MessageSounds;
@@ -314,7 +317,7 @@ void TViewerForm::DroppedFiles(HDROP drop) {
   POINT at{};
   bool inClient = false;
   std::vector<std::string> names = TakeDroppedFiles(drop, at, inClient);
-  if (!AcceptingDrops || ParentalLevel > 0 || names.empty()) return;
+  if (!AcceptingDrops || ProgramParentalLevel() > 0 || names.empty()) return;
   DropList = std::make_unique<std::vector<std::string>>(std::move(names));
   POINT screen = inClient ? ClientToScreen(at) : Orvex_FileList1->ClientToScreen(POINT{10, 10});
   cpyMenu->Popup(Handle(), screen.x, screen.y);

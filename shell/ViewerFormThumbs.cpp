@@ -221,7 +221,7 @@ void TViewerForm::EnableCommandButtons(bool enable) {
     Application.ProcessMessages();
     return;
   }
-  const int level = ViewerForm ? ViewerForm->ParentalLevel : ParentalLevel;
+  const int level = ProgramParentalLevel();
   set(btnClone, level < 3);
   set(btnOptions, true);
   set(btnScripts, true);

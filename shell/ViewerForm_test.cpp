@@ -12,6 +12,7 @@
 #include "foundation/DialogDriver_test.h"
 #include "foundation/uFiles.h"
 #include "framework/Application.h"
+#include "framework/Text.h"
 #include "thumbnails/SlideShowWindow.h"
 #include "viewers/hex/HexWindow.h"
 #include "viewers/media/VideoWindow.h"
@@ -94,6 +95,12 @@ TEST(ViewerForm, IsLaidOutLikeTheMainWindow) {
   // The lists' font as the settings start it, on the folder list too.
   EXPECT_EQ(form->Orvex_FileList1->Font().Name(), "Courier New");
   EXPECT_EQ(form->Orvex_DirList1->Font().Name(), "Courier New");
+  // The help file lies beside the program file itself, whatever bare name started it.
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  fs::path help(self);
+  help.replace_extension(".hlp");
+  EXPECT_EQ(Application.HelpFile, WideToUtf8(help.wstring()));
   delete form;
   EXPECT_EQ(ViewerForm, nullptr);
 }

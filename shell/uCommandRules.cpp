@@ -161,6 +161,15 @@ bool ShowsMovedFolder(const std::string& shown, const std::string& moved) {
   return InsideOrSame(shown, moved);
 }
 
+bool FolderRenameAllowed(const std::string& folder) { return Bare(folder).size() > 3; }
+
+std::string ShownAfterFolderRename(const std::string& shown, const std::string& folder,
+                                   const std::string& newName) {
+  const std::string bare = Bare(folder);
+  if (!InsideOrSame(shown, bare)) return std::string();
+  return ExtractFilePath(bare) + newName + Bare(shown).substr(bare.size());
+}
+
 tTimerChoice ChooseTimerJob(tTimerState& s) {
   tTimerChoice c;
   if (s.Dragging || s.Minimised || !s.Active) return c;

@@ -122,6 +122,12 @@ bool FolderDropAllowed(const std::string& folder, const std::string& destination
 // After a move, a folder list showing the moved folder or a folder inside it goes to the moved
 // folder's parent.
 bool ShowsMovedFolder(const std::string& shown, const std::string& moved);
+// A folder is renamed in place only below its drive root.
+bool FolderRenameAllowed(const std::string& folder);
+// The folder a list showing shown goes to once folder has the new bare name: the same place
+// under the new name when it lay in the renamed folder, else empty (the list stays).
+std::string ShownAfterFolderRename(const std::string& shown, const std::string& folder,
+                                   const std::string& newName);
 
 // ---- The one-second timer: at most one message per tick, in this order.
 enum TTimerJob { tjNone, tjWarning256, tjWelcome, tjOldBuild };

@@ -248,6 +248,22 @@ TEST(CommandRules, WhereAFolderMayGo) {
   EXPECT_FALSE(ShowsMovedFolder("C:\\P\\Subway", "C:\\P\\Sub"));
 }
 
+TEST(CommandRules, FolderRenameBelowTheDriveRootAndWhereTheListGoes) {
+  EXPECT_FALSE(FolderRenameAllowed("C:\\"));
+  EXPECT_FALSE(FolderRenameAllowed("C:"));
+  EXPECT_TRUE(FolderRenameAllowed("C:\\P"));
+  EXPECT_TRUE(FolderRenameAllowed("C:\\P\\Sub\\"));
+  struct Row {
+    const char *shown, *folder, *newName, *after;
+  } rows[] = {
+      {"C:\\P\\Sub", "C:\\P\\Sub\\", "New", "C:\\P\\New"},          // the shown folder itself
+      {"C:\\P\\SUB\\In\\Deep", "C:\\P\\Sub", "New", "C:\\P\\New\\In\\Deep"},  // an ancestor
+      {"C:\\P", "C:\\P\\Sub", "New", ""},                       // a sub-folder: the list stays
+      {"C:\\P\\Subway", "C:\\P\\Sub", "New", ""},
+  };
+  for (const Row& r : rows) EXPECT_EQ(ShownAfterFolderRename(r.shown, r.folder, r.newName), r.after) << r.shown;
+}
+
 TEST(CommandRules, TimerTakesOneJobPerTickInOrder) {
   tTimerState s;
   s.Warning256Pending = true;

@@ -9,7 +9,14 @@
 
 std::string InstallFolder;
 
-void SetInstallFolder(const std::string& folder) { InstallFolder = RemoveBackslash(folder); }
+namespace {
+std::string installFileName;
+}  // namespace
+
+void SetInstallFolder(const std::string& folder, const std::string& programName) {
+  InstallFolder = RemoveBackslash(folder);
+  installFileName = programName;
+}
 
 std::string GetInstallFolder() {
   if (!InstallFolder.empty()) return InstallFolder;
@@ -17,7 +24,10 @@ std::string GetInstallFolder() {
 }
 
 std::string InstalledProgramFile() {
-  return GetInstallFolder() + "\\" + LoadResString(sProgramName) + ".Exe";
+  const std::string name = InstallFolder.empty() || installFileName.empty()
+                               ? LoadResString(sProgramName) + ".Exe"
+                               : installFileName;
+  return GetInstallFolder() + "\\" + name;
 }
 
 const tShortcutInfo Shortcuts[kShortcutKinds] = {

@@ -10,10 +10,12 @@
 
 // The program's folder without a trailing backslash ('' until set).
 extern std::string InstallFolder;
-void SetInstallFolder(const std::string& folder);
+// The folder, and the program file's own name in it when known ('' for the default name).
+void SetInstallFolder(const std::string& folder, const std::string& programName = "");
 // InstallFolder, or "<Windows drive>Program Files\<program name>" while it is empty.
 std::string GetInstallFolder();
-// The program file in the install folder: "<install folder>\<program name>.Exe".
+// The program file in the install folder: its own name when it was given with the folder (the
+// file the shortcuts must reach), else "<install folder>\<program name>.Exe".
 std::string InstalledProgramFile();
 
 enum TShortcutKind { skDesktop, skStartMenu, skTaskTray, skTaskBar, skQuickLaunch };

@@ -15,6 +15,8 @@
 #include "foundation/uFiles.h"
 #include "foundation/uRegistry.h"
 #include "framework/Text.h"
+#include "shell/OptionsDialog.h"
+#include "shell/uSettings.h"
 #include "tests/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -142,6 +144,33 @@ TEST(Install, ShortcutsAreMadeReadBackAndRemoved) {
             WideToUtf8((dir / "quick" / "Tavishore 32.lnk").wstring()));
   EXPECT_NE(ShortcutFile(skTaskTray).find("Tavishore 32 (task tray).lnk"), std::string::npos);
   RegWriteValue(tRegRoot::CurrentUser, kQuickLaunchKey, "Quick Launch", kRegNone);
+  SetInstallFolder("");
+}
+
+// A shortcut made from the options dialog reaches the program file that runs, in whatever folder
+// and under whatever file name it was installed (not the default "Program Files" place).
+TEST(Install, AShortcutFromTheOptionsDialogReachesTheRunningProgram) {
+  fs::path dir = testsupport::ScratchDir("install_options");
+  Touch(dir / "Elsewhere" / "T32 viewer.exe");
+  const std::string program = WideToUtf8((dir / "Elsewhere" / "T32 viewer.exe").wstring());
+  RemoveShortcut(skDesktop);
+  tViewerSettings settings = DefaultSettings(program);
+  uint16_t graphic = 0;
+  tOptionsHost host;
+  host.Settings = &settings;
+  host.GraphicOptions = &graphic;
+  host.ProgramFile = program;
+  auto* d = new TOptionsDialog(nullptr, host);
+  d->Fill();
+  ASSERT_FALSE(d->chkDesktop->Checked());
+  d->chkDesktop->SetChecked(true);
+  d->btnOK->Click();
+  delete d;
+  ASSERT_TRUE(ShortcutExists(skDesktop));
+  const tLink link = ReadLink(ShortcutFile(skDesktop));
+  EXPECT_EQ(link.Path, program);
+  EXPECT_EQ(link.IconFile, program);
+  RemoveShortcut(skDesktop);
   SetInstallFolder("");
 }
 

@@ -40,6 +40,9 @@ TEST_F(InstallTest, InstallFolderAndShortcutNames) {
   SetInstallFolder("D:\\Apps\\T32\\");
   EXPECT_EQ(GetInstallFolder(), "D:\\Apps\\T32");
   EXPECT_EQ(InstalledProgramFile(), "D:\\Apps\\T32\\Tavishore 32.Exe");
+  // The running program's own file name, when the folder is read from it.
+  SetInstallFolder("D:\\Apps\\T32\\", "Tavishore32.exe");
+  EXPECT_EQ(InstalledProgramFile(), "D:\\Apps\\T32\\Tavishore32.exe");
   struct {
     TShortcutKind kind;
     const char* file;

@@ -34,6 +34,17 @@ inline void MouseClick() {
   SendInput(2, in, sizeof in[0]);
 }
 
+// A double click where the pointer is now: both presses and releases given at once, so the
+// system stamps them together, well inside the double-click time however loaded the machine is.
+inline void MouseDoubleClick() {
+  INPUT in[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    in[i].type = INPUT_MOUSE;
+    in[i].mi.dwFlags = i % 2 ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
+  }
+  SendInput(4, in, sizeof in[0]);
+}
+
 inline void KeyStroke(WORD key) {
   INPUT in[2] = {};
   in[0].type = in[1].type = INPUT_KEYBOARD;

@@ -14,6 +14,7 @@
 #include "framework/RadioButton.h"
 #include "framework/StatusBar.h"
 #include "imaging/uGraphic.h"
+#include "tests/MouseInput.h"
 #include "tests/TestSupport.h"
 #include "thumbnails/GalleryDialogs.h"
 #include "thumbnails/GalleryShots_test.h"
@@ -178,6 +179,41 @@ TEST_F(GalleryWindow, SelectAllTagsThePageOrTakesTheEditsText) {
   EXPECT_EQ(form->Tagged, 40);
   EXPECT_EQ(form->StatusBar1->PanelText(2), "40 tagged");
   for (int i = 0; i < 40; ++i) EXPECT_TRUE(form->IsTagged(i)) << i;
+  form->Close();
+  Pump();
+}
+
+// The first gallery of a database whose settings were never stored shows its active records:
+// the view's default status filter ("A") holds when nothing else was stored.
+TEST_F(GalleryWindow, NothingStoredShowsTheActiveRecords) {
+  const TGallerySettings nothing{};
+  db_->SaveGallerySettings(nothing);
+  TThumbWindowForm* form = Open();
+  EXPECT_EQ(form->StatusBar1->PanelText(0), "Page 1 of 3");
+  EXPECT_EQ(form->StatusBar1->PanelText(1), "81 total items");
+  EXPECT_EQ(form->ListView->Count(), 40);
+  form->Close();
+  Pump();
+}
+
+// A group letter typed into the group box as a hand types it and left with Tab is stored; the
+// box of an item without a group is empty, so the letter is the first.
+TEST_F(GalleryWindow, AGroupLetterTypedAndLeftWithTabIsStored) {
+  TThumbWindowForm* form = Open();
+  SetForegroundWindow(form->Handle());
+  form->ListView->SetSelected(4);
+  Pump();
+  EXPECT_EQ(form->edGroup->Text(), "");
+  form->edGroup->SetFocus();
+  Pump();
+  testsupport::KeyStroke('K');
+  dialogtest::PumpUntil([&] { return form->edGroup->Text() == "k"; }, 5000);
+  EXPECT_EQ(form->edGroup->Text(), "k");
+  testsupport::KeyStroke(VK_TAB);
+  dialogtest::PumpUntil([&] { return !form->edGroup->Focused(); }, 5000);
+  TThumbnailRecord r{};
+  db_->ReadRecord(form->RecordOfItem(4), r);
+  EXPECT_EQ(r.Group, 'k');
   form->Close();
   Pump();
 }

@@ -223,7 +223,6 @@ TThumbWindowForm::TThumbWindowForm(TComponent* owner, tThumbnails& database, tGa
   AddPicture(*state_, *TagMark(true), nullptr);
   ListView->SetImages(large_.get(), small_.get(), state_.get());
   ListView->SetViewStyle(vsIcon);
-  View.Settings = View.Database.GallerySettings();
   if (host_.Bounds && host_.Bounds[2] > 100 && host_.Bounds[3] > 100)
     SetBounds(host_.Bounds[0], host_.Bounds[1], host_.Bounds[2], host_.Bounds[3]);
   else
@@ -367,7 +366,7 @@ void TThumbWindowForm::FocusChanged() {
   View.LoadRecord(RecordOfItem(Focus));
   edFullName->SetText(RecordPathText(View.Record));
   edKeywords->SetText(RecordKeywords(View.Record));
-  edGroup->SetText(std::string(1, View.Record.Group == 0 ? ' ' : View.Record.Group));
+  edGroup->SetText(GalleryGroupText(static_cast<char>(View.Record.Group)));
   ShowTagged();
 }
 

@@ -84,7 +84,12 @@ void SetGalleryKeywords(TThumbnailRecord& record, const std::string& text) {
 }
 
 void SetGalleryGroup(TThumbnailRecord& record, const std::string& text) {
-  record.Group = text.empty() ? ' ' : text[0];
+  const size_t first = text.find_first_not_of(' ');
+  record.Group = first == std::string::npos ? ' ' : text[first];
+}
+
+std::string GalleryGroupText(char group) {
+  return group == 0 || group == ' ' ? std::string() : std::string(1, group);
 }
 
 void ToggleGalleryDeleted(TThumbnailRecord& record) {

@@ -36,11 +36,14 @@ std::string GalleryLocationText(const TThumbnailRecord& record, const std::strin
 // focused item alone (none when nothing is focused).
 std::vector<int> GalleryEditTargets(const std::vector<bool>& tagged, int focused);
 
-// The edits: keywords (at most 52 characters), the group letter (the first character; blank
-// for an empty text), the deleted mark (toggles 'A' and 'D'; other states stay).
+// The edits: keywords (at most 52 characters), the group letter (the first character that is
+// not a blank; blank for an empty text), the deleted mark (toggles 'A' and 'D'; other states
+// stay).
 void SetGalleryKeywords(TThumbnailRecord& record, const std::string& text);
 void SetGalleryGroup(TThumbnailRecord& record, const std::string& text);
 void ToggleGalleryDeleted(TThumbnailRecord& record);
+// The group box's text: the letter, nothing for no group (so a letter typed there is the first).
+std::string GalleryGroupText(char group);
 
 // Whether the drive's label answers to the record's: compared without case, blanks trimmed.
 bool SameVolumeLabel(const std::string& driveLabel, const std::string& recordLabel);

@@ -72,6 +72,14 @@ TEST_F(GalleryTexts, Edits) {
   EXPECT_EQ(r.Group, 'f');
   SetGalleryGroup(r, "");
   EXPECT_EQ(r.Group, ' ');
+  // A letter typed after the blank that stands for no group.
+  SetGalleryGroup(r, " k");
+  EXPECT_EQ(r.Group, 'k');
+  SetGalleryGroup(r, "  ");
+  EXPECT_EQ(r.Group, ' ');
+  EXPECT_EQ(GalleryGroupText('k'), "k");
+  EXPECT_EQ(GalleryGroupText(' '), "");
+  EXPECT_EQ(GalleryGroupText(0), "");
   const std::pair<char, char> toggles[] = {{'A', 'D'}, {'D', 'A'}, {'p', 'p'}, {0, 0}};
   for (const auto& [from, to] : toggles) {
     r.Status = from;

@@ -45,17 +45,29 @@ std::string ThumbnailCaption(const TThumbnailRecord& record) {
                                      ColorCountText(record.ColorCode), FormatName(record.FormatId)});
 }
 
+bool NothingDecoded(const tGraphicID& decoder) {
+  return (decoder.ErrorCode != 0 || !decoder.ErrorText.empty()) && decoder.RowsDone == 0;
+}
+
 uint32_t StoreThumbnail(tThumbnails& database, tGraphicID& decoder, char status, uint32_t volume,
                         std::string* caption, TThumbnailRecord* recordCopy, tMemBmpPtr* display,
                         const tThumbFileFacts& facts) {
-  tMemBmpPtr thumb = MakeThumbnailPicture(decoder, database.BoxSize());
-  if (!thumb) throw std::invalid_argument("No picture to make a thumbnail of");
-  if (display) *display = Clone(*thumb);
+  // A picture that failed before its first row is recorded with its error and no thumbnail:
+  // the blank rows would pass for the picture.
+  const bool failed = NothingDecoded(decoder);
+  tMemBmpPtr thumb;
+  if (!failed) {
+    thumb = MakeThumbnailPicture(decoder, database.BoxSize());
+    if (!thumb) throw std::invalid_argument("No picture to make a thumbnail of");
+  }
+  if (display) *display = thumb ? Clone(*thumb) : nullptr;
 
   // The pixel rows exactly as the picture holds them, bottom row first, padded.
-  TMemoryStream pixels(std::vector<uint8_t>(thumb->Bits, thumb->Bits + thumb->ImageSize));
   TMemoryStream coded;
-  LzwEncodeThumbnail(pixels, coded);
+  if (thumb) {
+    TMemoryStream pixels(std::vector<uint8_t>(thumb->Bits, thumb->Bits + thumb->ImageSize));
+    LzwEncodeThumbnail(pixels, coded);
+  }
 
   TThumbnailRecord record;
   std::memset(&record, 0, sizeof record);
@@ -73,7 +85,9 @@ uint32_t StoreThumbnail(tThumbnails& database, tGraphicID& decoder, char status,
   record.FileSize = static_cast<uint32_t>(std::clamp<int64_t>(size, 0, UINT32_MAX));
   record.Width = decoder.Width;
   record.Height = decoder.Height;
-  record.ColorCode = static_cast<uint16_t>(decoder.Bitmap->ColorCount());
+  record.ColorCode = static_cast<uint16_t>(decoder.Bitmap && decoder.Bitmap->HasLayout()
+                                                ? decoder.Bitmap->ColorCount()
+                                                : decoder.Colors);
   record.FormatId = decoder.FormatId;
   record.ErrorCode = static_cast<uint32_t>(decoder.ErrorCode);
   record.Group = ' ';
@@ -83,8 +97,8 @@ uint32_t StoreThumbnail(tThumbnails& database, tGraphicID& decoder, char status,
   const bool fits = coded.DataSize() <= UINT16_MAX && offset <= int64_t(UINT32_MAX);
   record.DataOffset = static_cast<uint32_t>(fits ? offset : 0);
   record.DataLength = static_cast<uint16_t>(fits ? coded.DataSize() : 0);
-  record.ThumbWidth = static_cast<uint8_t>(thumb->Width());
-  record.ThumbHeight = static_cast<uint8_t>(thumb->Height());
+  record.ThumbWidth = static_cast<uint8_t>(thumb ? thumb->Width() : 0);
+  record.ThumbHeight = static_cast<uint8_t>(thumb ? thumb->Height() : 0);
 
   const uint32_t number = database.RecordCount() + 1;
   if (record.DataLength > 0) database.WriteData(offset, coded.Memory(), record.DataLength);
@@ -104,7 +118,9 @@ bool ReadThumbnail(tThumbnails& database, uint32_t n, TThumbnailRecord* record,
   TThumbnailRecord& r = record ? *record : own;
   database.ReadRecord(n, r);
   if (r.Status == 0) return false;
-  if (picture) {
+  if (picture && (r.ThumbWidth == 0 || r.ThumbHeight == 0)) {
+    picture->reset();  // a picture that could not be decoded has no thumbnail
+  } else if (picture) {
     auto bmp = std::make_unique<tMemBmp>();
     const tQuadPalette quads = RGBToQuads(ThumbnailPalette());
     bmp->Allocate(std::max<int>(r.ThumbWidth, 1), std::max<int>(r.ThumbHeight, 1), false,

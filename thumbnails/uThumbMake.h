@@ -13,6 +13,10 @@
 // applied, fitted into the box (each side at least 1), mapped onto the thumbnail palette.
 tMemBmpPtr MakeThumbnailPicture(tGraphicID& decoder, int box);
 
+// True when decoding ended with an error before any row was drawn: there is no picture to
+// show, only blank rows.
+bool NothingDecoded(const tGraphicID& decoder);
+
 // What StoreThumbnail records about the file beside the picture. A negative value is looked
 // up: the size from the decoder's stream or the file, the date from the file.
 struct tThumbFileFacts {
@@ -21,14 +25,16 @@ struct tThumbFileFacts {
   int64_t DosTime = -1;
 };
 
-// Appends a record for the decoder's picture; returns its number. The data is written first,
+// Appends a record for the decoder's picture; returns its number. A picture that could not be
+// decoded (NothingDecoded) gets a record with its error code and no thumbnail data. The data is written first,
 // then the record, then the header: a failed write leaves no record without its data.
 uint32_t StoreThumbnail(tThumbnails& database, tGraphicID& decoder, char status, uint32_t volume,
                         std::string* caption, TThumbnailRecord* recordCopy,
                         tMemBmpPtr* display, const tThumbFileFacts& facts = {});
 
 // Reads record n (into record when given); with picture, its thumbnail as an 8-bit picture of
-// the fixed palette. False when there is no such record or it is empty.
+// the fixed palette, or null for a record without a thumbnail. False when there is no such
+// record or it is empty.
 bool ReadThumbnail(tThumbnails& database, uint32_t n, TThumbnailRecord* record,
                    tMemBmpPtr* picture, std::string* caption);
 

@@ -131,11 +131,17 @@ TEST_F(ThumbMakeTest, DamagedDataNeverLeavesThePicture) {
   r.DataOffset = 1u << 30;
   db.WriteRecord(1, r);
   EXPECT_THROW(ReadThumbnail(db, 1, nullptr, &picture, nullptr), EInOutError);
-  // Zero sizes still give a picture; a length of 0 keeps its rows zero.
+  // Zero sizes are a record without a thumbnail (a picture that could not be decoded): no
+  // picture, never a blank one; a length of 0 with a size keeps the rows zero.
   r.DataLength = 0;
   r.ThumbWidth = r.ThumbHeight = 0;
   db.WriteRecord(1, r);
   ASSERT_TRUE(ReadThumbnail(db, 1, nullptr, &picture, nullptr));
+  EXPECT_EQ(picture, nullptr);
+  r.ThumbWidth = r.ThumbHeight = 1;
+  db.WriteRecord(1, r);
+  ASSERT_TRUE(ReadThumbnail(db, 1, nullptr, &picture, nullptr));
+  ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->Width(), 1);
   EXPECT_EQ(picture->Bits[0], 0);
   // Data that decodes to nothing (a size byte other than 2 to 8) keeps them zero as well.
@@ -175,3 +181,63 @@ TEST_F(ThumbMakeTest, FailedWriteLeavesNoPhantomRecord) {
   EXPECT_EQ(fs::file_size(fs::path(base).replace_extension(".th0")), 347u * 2);
 }
 
+
+// A picture whose decoding failed before its first row is recorded with its error and without
+// a thumbnail; one that failed later keeps the thumbnail of what was drawn.
+TEST_F(ThumbMakeTest, FailedPicturesAreRecordedWithoutABlankThumbnail) {
+  struct Case {
+    const char* what;
+    int errorCode;
+    uint16_t rowsDone;
+    bool thumbnail;
+  } cases[] = {
+      {"nothing drawn", 12, 0, false},
+      {"partly drawn", 3, 20, true},
+      {"decoded", 0, 0, true},
+  };
+  const std::string base = Base("thumbmake_failed");
+  tThumbnails db(base);
+  uint32_t n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto id = Decoded(60, 40, 24, "c:\\pics\\x.bmp");
+    id->ErrorCode = c.errorCode;
+    id->RowsDone = c.rowsDone;
+    TThumbnailRecord copy;
+    tMemBmpPtr display;
+    const int64_t dataBefore = db.DataSize();
+    EXPECT_EQ(StoreThumbnail(db, *id, 'A', 0, nullptr, &copy, &display, {"", 1, 1}), ++n);
+    EXPECT_EQ(+copy.ErrorCode, uint32_t(c.errorCode));
+    EXPECT_EQ(+copy.Width, 60);
+    EXPECT_EQ(display != nullptr, c.thumbnail);
+    EXPECT_EQ(copy.DataLength > 0, c.thumbnail);
+    EXPECT_EQ(db.DataSize() > dataBefore, c.thumbnail);
+    EXPECT_EQ(copy.ThumbWidth > 0, c.thumbnail);
+    tMemBmpPtr picture;
+    TThumbnailRecord back;
+    ASSERT_TRUE(ReadThumbnail(db, n, &back, &picture, nullptr));
+    EXPECT_EQ(+back.ErrorCode, uint32_t(c.errorCode));
+    EXPECT_EQ(picture != nullptr, c.thumbnail);
+  }
+}
+
+// A real file that stops before any row (a tiled TIFF, which is not read) through the registry.
+TEST_F(ThumbMakeTest, TiledTiffIsRecordedAsFailed) {
+  const fs::path file = testsupport::TestData("tiff/video-001-tile-64x64.tiff");
+  ASSERT_TRUE(fs::exists(file)) << file;
+  RegisterAllFormats();
+  auto* stream = new tBuffStream(file.string(), OpenFileStream(file.string()), false);
+  tGraphicID id(stream);
+  ASSERT_TRUE(id.IdentifyPicture());
+  id.LoadPicture();
+  ASSERT_NE(id.ErrorLine(), "");
+  tThumbnails db(Base("thumbmake_tiled"));
+  TThumbnailRecord copy;
+  tMemBmpPtr display;
+  StoreThumbnail(db, id, 'A', 0, nullptr, &copy, &display, {"C:\\t.tif", 1, 1});
+  EXPECT_TRUE(NothingDecoded(id));
+  EXPECT_EQ(display, nullptr);
+  EXPECT_EQ(+copy.DataLength, 0);
+  EXPECT_EQ(+copy.FormatId, fmtTIF);
+  EXPECT_EQ(+copy.ErrorCode, uint32_t(errInvalidImage));
+}

@@ -13,6 +13,7 @@
 #include "foundation/uPlatform.h"
 #include "foundation/uUtil.h"
 #include "imaging/uGraphic.h"
+#include "thumbnails/uThumbMake.h"
 #include "viewers/picture/uSavePicture.h"
 
 namespace {
@@ -302,6 +303,10 @@ bool tWebPictureSource::MakeThumbnail(const std::string& path, int width, int he
   if (!id) return false;
   id->NotifyWindow = NotifyWindow;
   id->LoadPicture();
+  if (NothingDecoded(*id)) {
+    LastError = id->ErrorLine();
+    return false;
+  }
   if (!id->Bitmap || !id->Bitmap->HasLayout() || id->Bitmap->Width() < 1 ||
       id->Bitmap->Height() < 1)
     return false;
@@ -400,8 +405,11 @@ bool tWebGallery::MakeThumbnails() {
       if (OnIdle) OnIdle();
       // A picture that identifies but yields no rows at all is left out like one that does
       // not identify, rather than ending the whole build.
-      keep = source_.MakeThumbnail(Path(name), w, h, Path(thumbnail), s_.Quality) &&
-             (facts.FormatId == fmtGIF || facts.FormatId == fmtJPG);
+      source_.LastError.clear();
+      const bool made = source_.MakeThumbnail(Path(name), w, h, Path(thumbnail), s_.Quality);
+      if (!made && !source_.LastError.empty())
+        Log(kLogRed, Printf("%s: %s", name.c_str(), source_.LastError.c_str()));
+      keep = made && (facts.FormatId == fmtGIF || facts.FormatId == fmtJPG);
     }
     if (keep) {
       facts_.push_back(facts);

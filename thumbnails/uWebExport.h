@@ -117,6 +117,8 @@ class tWebPictureSource {
                              const std::string& target, int quality);
   // The decoder's messages go here (the dialog's window); 0: none.
   intptr_t NotifyWindow = 0;
+  // Why the last MakeThumbnail made nothing, when the picture could not be decoded.
+  std::string LastError;
 };
 
 // The ".jpg" thumbnail name of a picture: "(thm)name" with its extension changed.

@@ -384,6 +384,28 @@ TEST_F(WebExport, FailuresAndEdges) {
   }
 }
 
+// A picture that identifies but fails before its first row gets no thumbnail of a blank
+// picture and no place on the page; the log says why in red.
+TEST_F(WebExport, APictureThatCannotBeDecodedIsLoggedAndLeftOut) {
+  const fs::path dir = ScratchDir("webexport-undecodable");
+  Copy(TestData("gif/flag_fr.gif"), dir / "flag.gif");
+  // A 2 x 1 GIF whose only frame starts past the picture's right edge.
+  const char bad[] = "GIF89a\x02\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff"
+                     ",\x05\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x01\x00;";
+  WriteText(dir / "bad.gif", std::string(bad, sizeof bad - 1));
+  std::vector<std::string> log;
+  ASSERT_TRUE(Build(dir, tWebPageSettings{}, &log));
+  EXPECT_FALSE(fs::exists(dir / "(thm)bad.jpg"));
+  EXPECT_TRUE(fs::exists(dir / "(thm)flag.jpg"));
+  int red = 0;
+  for (const std::string& line : log)
+    if (line.rfind("red: bad.gif: ", 0) == 0) ++red;
+  EXPECT_EQ(red, 1) << testing::PrintToString(log);
+  const std::string page = ReadText(dir / "Page0001.html");
+  EXPECT_EQ(page.find("bad"), std::string::npos);
+  EXPECT_NE(page.find("flag"), std::string::npos);
+}
+
 TEST_F(WebExport, CancelKeepsTheThumbnailsMadeAndWritesNoPage) {
   const fs::path dir = MakePictures();
   std::vector<std::string> names;

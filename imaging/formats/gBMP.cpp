@@ -68,8 +68,8 @@ void DecodeRle(tGraphicID& id, bool nibbles) {
   };
   for (; r < height; ++r) {
     uint8_t* row = pic.ScanLine(height - 1 - r);
-    // A full row still has its end-of-line to come: pixels before it do not fit the row. The
-    // top row may end the data without one.
+    // A full row still has its end-of-line to come (pixels before it fall past the edge and
+    // are dropped). The top row may end the data without one.
     while (x < width || r + 1 < height) {
       uint8_t count, value;
       if (!NextByte(s, count) || !NextByte(s, value)) {
@@ -77,16 +77,15 @@ void DecodeRle(tGraphicID& id, bool nibbles) {
         return;
       }
       if (count > 0) {
-        if (x + count > width) {
-          stop(errRunLength);
-          return;
-        }
+        // Writers that code the padded row run past the right edge: the part that fits is
+        // kept and the row goes on to its end of line.
+        const int fits = std::min<int>(count, width - x);
         if (!nibbles) {
-          std::memset(row + x, value, count);
+          std::memset(row + x, value, static_cast<size_t>(fits));
         } else {
-          for (int i = 0; i < count; ++i) row[x + i] = (i & 1) ? (value & 15) : (value >> 4);
+          for (int i = 0; i < fits; ++i) row[x + i] = (i & 1) ? (value & 15) : (value >> 4);
         }
-        x += count;
+        x += fits;
       } else if (value == 0) {
         if (x > 0) break;  // end of line; one at the start of a row is skipped
       } else if (value == 1) {
@@ -110,32 +109,27 @@ void DecodeRle(tGraphicID& id, bool nibbles) {
           row = pic.ScanLine(height - 1 - r);
         }
       } else {
-        int n = value;
-        if (x + n > width) {
-          stop(errRunLength);
-          return;
-        }
+        const int n = value;
+        const int fits = std::min(n, width - x);  // past the right edge: clipped, as runs
         int bytes = nibbles ? (n + 1) / 2 : n;
         uint8_t b = 0;
         if (!nibbles && s.BytesValid - s.Index > bytes) {
           // The whole literal and its pad are in the buffer.
-          std::memcpy(row + x, s.Buffer + s.Index, static_cast<size_t>(n));
+          std::memcpy(row + x, s.Buffer + s.Index, static_cast<size_t>(fits));
           s.Index += n + (n & 1);
-          x += n;
+          x += fits;
           continue;
         }
-        for (int i = 0; i < bytes; ++i) {
+        for (int i = 0, at = 0; i < bytes; ++i) {
           if (!NextByte(s, b)) {
             id.ErrorCode = errEndOfFile;
             return;
           }
-          if (!nibbles) {
-            row[x++] = b;
-          } else {
-            row[x++] = b >> 4;
-            if (2 * i + 1 < n) row[x++] = b & 15;
-          }
+          const uint8_t pixels[2] = {nibbles ? uint8_t(b >> 4) : b, uint8_t(b & 15)};
+          for (int k = 0; k < (nibbles ? 2 : 1) && at < n; ++k, ++at)
+            if (at < fits) row[x + at] = pixels[k];
         }
+        x += fits;
         if ((bytes & 1) && !NextByte(s, b)) {
           stop(errEndOfFile);
           return;

@@ -149,19 +149,20 @@ TEST_F(BmpTest, Rle8Decoding) {
        {1, 2, 3, 9},
        {4, 3, 2, 1}},
       {"end of bitmap leaves black", {4, 3, 0, 1, 4, 9}, 0, {3, 3, 3, 3}, {0, 0, 0, 0}},
-      {"run past the edge", {4, 3, 5, 1}, errRunLength, {3, 3, 3, 3}, {0, 0, 0, 0}},
-      {"literal past the edge",
-       {4, 3, 0, 5, 1, 1, 1, 1, 1, 0},
-       errRunLength,
-       {3, 3, 3, 3},
-       {0, 0, 0, 0}},
-      // A full row is still to end with its end of line: pixels before it do not fit.
-      {"run after a full row", {4, 3, 2, 1, 0, 0, 4, 6}, errRunLength, {3, 3, 3, 3}, {0, 0, 0, 0}},
-      {"literal after a full row",
+      // Runs and literals past the right edge keep what fits; the row goes on.
+      {"run past the edge is clipped", {2, 3, 5, 1, 0, 0, 4, 6}, 0, {3, 3, 1, 1}, {6, 6, 6, 6}},
+      {"literal past the edge is clipped",
+       {2, 3, 0, 5, 1, 2, 3, 4, 5, 0, 0, 0, 4, 6},
+       0,
+       {3, 3, 1, 2},
+       {6, 6, 6, 6}},
+      {"run after a full row is dropped", {4, 3, 2, 1, 0, 0, 4, 6}, 0, {3, 3, 3, 3}, {6, 6, 6, 6}},
+      {"literal after a full row is dropped",
        {4, 3, 0, 3, 1, 1, 1, 0, 0, 0, 4, 6},
-       errRunLength,
+       0,
        {3, 3, 3, 3},
-       {0, 0, 0, 0}},
+       {6, 6, 6, 6}},
+      {"top row clipped ends the picture", {4, 3, 0, 0, 2, 6, 5, 7}, 0, {3, 3, 3, 3}, {6, 6, 7, 7}},
       {"full top row needs no end", {4, 3, 0, 0, 4, 6}, 0, {3, 3, 3, 3}, {6, 6, 6, 6}},
       {"delta skips right and up", {2, 3, 0, 2, 1, 1, 1, 5}, 0, {3, 3, 0, 0}, {0, 0, 0, 5}},
       {"delta past the top", {4, 3, 0, 2, 0, 2}, errRunLength, {3, 3, 3, 3}, {0, 0, 0, 0}},
@@ -190,27 +191,29 @@ TEST_F(BmpTest, Rle8Decoding) {
   }
 }
 
-// ImageMagick codes each RLE8 row of an odd width as the padded row, two pixels too many: the
-// first row is whole and the runs past its edge stop the decoding.
+// ImageMagick codes each RLE8 row as the padded row, so runs pass the right edge by up to three
+// pixels: clipped at the edge, every row is whole, as ImageMagick and PIL read it.
 TEST_F(BmpTest, Rle8RowsPastTheEdgeFromImageMagick) {
   if (!testsupport::HaveTools()) GTEST_SKIP() << "reference decoders not available";
-  auto file = testsupport::ScratchDir("bmp_rle_edge") / "wide.bmp";
-  ASSERT_EQ(testsupport::Run("convert -seed 1 -size 150x103 plasma:fractal -type Palette "
-                             "-compress RLE BMP3:" + file.string()),
-            0);
-  auto ours = testsupport::DecodeOurs(file);
-  ASSERT_TRUE(ours.identified);
-  EXPECT_EQ(ours.errorCode, errRunLength);
-  ASSERT_EQ(ours.rowsDone, 1);
-  testsupport::RgbImage theirs;
-  ASSERT_TRUE(testsupport::DecodeReference(tReference::ImageMagick, file, theirs));
-  EXPECT_EQ(testsupport::ComparePixels(testsupport::CropRows(ours.image, 102, 1),
-                                       testsupport::CropRows(theirs, 102, 1)),
-            "");
-  // The rows above stay at index 0, as the top-left pixel shows it.
-  auto rest = testsupport::CropRows(ours.image, 0, 102);
-  for (size_t i = 0; i < rest.samples.size(); ++i)
-    ASSERT_EQ(rest.samples[i], rest.samples[i % 3]) << i;
+  for (int width : {150, 149, 151, 152}) {
+    SCOPED_TRACE(width);
+    auto dir = testsupport::ScratchDir("bmp_rle_edge");
+    auto file = dir / ("wide" + std::to_string(width) + ".bmp");
+    const std::string ppm = (dir / "in.ppm").string();
+    ASSERT_EQ(testsupport::Run("convert -seed 1 -size " + std::to_string(width) +
+                               "x103 plasma:fractal " + ppm + " && convert " + ppm +
+                               " -type Palette -compress RLE BMP3:" + file.string()),
+              0);
+    auto ours = testsupport::DecodeOurs(file);
+    ASSERT_TRUE(ours.identified);
+    EXPECT_EQ(ours.errorCode, 0);
+    EXPECT_EQ(ours.rowsDone, 103);
+    for (tReference reference : {tReference::ImageMagick, tReference::Pil}) {
+      testsupport::RgbImage theirs;
+      ASSERT_TRUE(testsupport::DecodeReference(reference, file, theirs));
+      EXPECT_EQ(testsupport::ComparePixels(ours.image, theirs), "");
+    }
+  }
 }
 
 TEST_F(BmpTest, Rle4Decoding) {
@@ -560,12 +563,16 @@ struct PartialCase {
   const char* file;
   int error;
   tReference reference;
-  const char* referenceFile;
+  const char* referenceFile;  // null: no reference for the rows (see the case)
+  int rowsDone = -1;          // the rows delivered, when known
 };
 const PartialCase kPartialFiles[] = {
-    // Runs past the right edge: error 8.
-    {"b_badrle.bmp", errRunLength, tReference::ImageMagick, "pal8rle.bmp"},
-    {"b_badrle4.bmp", errRunLength, tReference::ImageMagick, "pal4rle.bmp"},
+    // Runs and literals far past the right edge are clipped, and the data then runs past the
+    // top of the picture (a delta): error 8, every row but the top one delivered. No
+    // independent decoder clips literals (PIL lets them run on into the next row), so only
+    // the count of rows is checked.
+    {"b_badrle.bmp", errRunLength, tReference::Pil, nullptr, 63},
+    {"b_badrle4.bmp", errRunLength, tReference::Pil, nullptr, 63},
     // A bit count without a row layout: error 9, nothing decoded.
     {"b_badbitcount.bmp", errUnknownCompression, tReference::ImageMagick, "pal1.bmp"},
     // Cut short in the rows: the rows read stay, the rest black, no error.
@@ -582,8 +589,10 @@ TEST_F(BmpTest, DamagedFilesKeepTheRowsDecoded) {
     EXPECT_EQ(ours.errorCode, c.error);
     EXPECT_EQ(ours.imageCount, 1);
     EXPECT_LT(ours.rowsDone, ours.image.height);
+    if (c.rowsDone >= 0) EXPECT_EQ(ours.rowsDone, c.rowsDone);
+    if (!c.referenceFile) continue;
     testsupport::RgbImage theirs;
-    auto refPath = c.referenceFile ? BmpFile(c.referenceFile) : path;
+    auto refPath = BmpFile(c.referenceFile);
     ASSERT_TRUE(testsupport::DecodeReference(c.reference, refPath, theirs));
     int h = ours.image.height, n = ours.rowsDone;
     EXPECT_EQ(testsupport::ComparePixels(testsupport::CropRows(ours.image, h - n, n),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "foundation/uFormat.h"
 #include "imaging/Palettes.h"
@@ -80,32 +81,54 @@ boolean ReadComment(j_decompress_ptr cinfo) {
   return TRUE;
 }
 
-// Reads the rest of the output pass straight into the picture's rows, several rows a call.
-bool ReadRows(tGraphicID& id, tJpegDecompress& d) {
-  constexpr JDIMENSION kRowsPerCall = 16;
+constexpr JDIMENSION kRowsPerCall = 16;
+
+// Ink to light: blue, green, red from cyan, magenta, yellow and black. Files with an Adobe
+// marker store the inks inverted (255 = no ink), as Adobe's programs write them.
+void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, int width, bool inverted) {
+  for (int x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+    const int k = inverted ? cmyk[3] : 255 - cmyk[3];
+    for (int i = 0; i < 3; ++i) {
+      const int ink = inverted ? cmyk[i] : 255 - cmyk[i];
+      bgr[2 - i] = static_cast<uint8_t>((ink * k + 127) / 255);
+    }
+  }
+}
+
+// Reads the rest of the output pass into the picture's rows, several rows a call: straight in,
+// or through cmyk (kRowsPerCall rows of the output width) for four-component output.
+bool ReadRows(tGraphicID& id, tJpegDecompress& d, std::vector<uint8_t>& cmyk) {
   j_decompress_ptr c = &d.cinfo;
   tMemBmp& picture = *id.Bitmap;
+  const bool fourInks = c->out_color_space == JCS_CMYK;
+  const size_t cmykStride = size_t{c->output_width} * 4;
   JSAMPROW rows[kRowsPerCall];
   return Step(id, d, [&] {
     while (c->output_scanline < c->output_height) {
       const JDIMENSION n = std::min(kRowsPerCall, c->output_height - c->output_scanline);
-      for (JDIMENSION i = 0; i < n; ++i) rows[i] = picture.ScanLine(int(id.RowsDone + i));
+      for (JDIMENSION i = 0; i < n; ++i)
+        rows[i] = fourInks ? cmyk.data() + i * cmykStride
+                           : picture.ScanLine(int(id.RowsDone + i));
       const JDIMENSION got = jpeg_read_scanlines(c, rows, n);
       if (got == 0) break;
+      if (fourInks)
+        for (JDIMENSION i = 0; i < got; ++i)
+          CmykToBgr(rows[i], picture.ScanLine(int(id.RowsDone + i)), int(c->output_width),
+                    c->saw_Adobe_marker != 0);
       id.RowsDone = static_cast<uint16_t>(id.RowsDone + got);
     }
   });
 }
 
 // Buffered-image mode: one output pass for every scan that arrives, each shown.
-void DecodeProgressive(tGraphicID& id, tJpegDecompress& d) {
+void DecodeProgressive(tGraphicID& id, tJpegDecompress& d, std::vector<uint8_t>& cmyk) {
   j_decompress_ptr c = &d.cinfo;
   for (;;) {
     boolean complete = TRUE;
     if (!Step(id, d, [&] { complete = jpeg_input_complete(c); }) || complete || id.Abort) break;
     if (!Step(id, d, [&] { jpeg_start_output(c, c->input_scan_number); })) break;
     id.RowsDone = 0;
-    if (!ReadRows(id, d)) break;
+    if (!ReadRows(id, d, cmyk)) break;
     id.NotifyPartial();
     if (!Step(id, d, [&] { jpeg_finish_output(c); })) break;
   }
@@ -134,25 +157,29 @@ void Decode(tGraphicID& id, tJpegDecompress& d, jpeg_progress_mgr& progress) {
     id.ErrorCode = errFileDamaged;
     return;
   }
-  // Rows in the picture's own order. Four-component files have no such conversion in the
-  // library and end with its error.
-  c->out_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_BGR;
+  // Rows in the picture's own order. The library has no conversion from four components to
+  // colour: those come out as inks and are converted here.
+  const bool fourInks = c->jpeg_color_space == JCS_CMYK || c->jpeg_color_space == JCS_YCCK;
+  c->out_color_space = gray ? JCS_GRAYSCALE : fourInks ? JCS_CMYK : JCS_EXT_BGR;
   c->scale_num = 1;
   c->scale_denom = static_cast<unsigned>(scale);
   boolean progressive = FALSE;
   if (!Step(id, d, [&] { progressive = jpeg_has_multiple_scans(c); })) return;
   c->buffered_image = progressive && (GraphicOptions & goDisplayInterlace) ? TRUE : FALSE;
   if (!Step(id, d, [&] { jpeg_start_decompress(c); })) return;
-  if (c->output_components != bytes || int64_t{c->output_width} != picture.Width() ||
+  if (c->output_components != (fourInks ? 4 : bytes) ||
+      int64_t{c->output_width} != picture.Width() ||
       int64_t{c->output_height} != picture.Height()) {
     id.ErrorCode = errFileDamaged;
     return;
   }
+  std::vector<uint8_t> cmyk;
+  if (fourInks) cmyk.resize(size_t{c->output_width} * 4 * kRowsPerCall);
   id.RowsDone = 0;
   if (c->buffered_image) {
-    DecodeProgressive(id, d);
+    DecodeProgressive(id, d, cmyk);
   } else {
-    ReadRows(id, d);
+    ReadRows(id, d, cmyk);
   }
   if (id.ErrorCode == 0 && !id.Abort) Step(id, d, [&] { jpeg_finish_decompress(c); });
 }

@@ -244,15 +244,37 @@ TEST_F(JpegTest, AbortStopsProgressiveDisplay) {
   for (const std::string& line : id.Info) EXPECT_EQ(line.find(" scans"), std::string::npos);
 }
 
-TEST_F(JpegTest, CmykEndsWithErrorTwelve) {
-  auto id = Decode(JpegBytes("video-001.cmyk.jpeg"));
-  ASSERT_NE(id, nullptr);
-  EXPECT_EQ(id->ErrorCode, errFileDamaged);
-  EXPECT_EQ(id->ErrorText, "Unsupported color conversion request");
-  EXPECT_EQ(id->Info.back(), "kUnsupported color conversion request");
-  EXPECT_EQ(id->RowsDone, 0);
-  EXPECT_EQ(platform.Count(WM_GRAPHIC_DONE, 0), 1);
-  EXPECT_EQ(id->Stream, nullptr);
+// Four-component files come out of the library as inks and are turned into colour here: the
+// shipped CMYK file (Adobe, inverted inks) and YCCK files that ImageMagick writes, baseline and
+// progressive, agree with ImageMagick's own conversion within a few levels.
+TEST_F(JpegTest, CmykAndYcckFilesReadAsColourLikeImageMagick) {
+  if (!testsupport::HaveTools()) GTEST_SKIP() << "ImageMagick not available";
+  const std::filesystem::path dir = testsupport::ScratchDir("jpeg_cmyk");
+  const std::string png = testsupport::TestData("jpeg/video-001.png").string();
+  ASSERT_TRUE(std::filesystem::exists(png)) << png;
+  const std::string ycck = (dir / "ycck.jpg").string(), ycckP = (dir / "ycck-p.jpg").string();
+  ASSERT_EQ(testsupport::Run("convert '" + png + "' -colorspace CMYK -quality 90 '" + ycck + "'"), 0);
+  ASSERT_EQ(testsupport::Run("convert '" + png + "' -colorspace CMYK -quality 90 -interlace JPEG '" +
+                             ycckP + "'"),
+            0);
+  const std::string files[] = {testsupport::TestData("jpeg/video-001.cmyk.jpeg").string(), ycck,
+                               ycckP};
+  for (const std::string& file : files) {
+    std::vector<uint8_t> ppm;
+    ASSERT_EQ(testsupport::Run("convert '" + file + "' -colorspace sRGB -depth 8 ppm:-", &ppm), 0);
+    RgbImage theirs;
+    ASSERT_TRUE(testsupport::ParseNetpbm(ppm, theirs)) << file;
+    for (uint16_t options : {uint16_t{0}, goDisplayInterlace}) {
+      SCOPED_TRACE(testing::Message() << file << " options " << options);
+      GraphicOptions = options;
+      testsupport::tOurDecode ours = testsupport::DecodeOurs(file);
+      ASSERT_TRUE(ours.identified);
+      EXPECT_EQ(ours.errorCode, 0);
+      EXPECT_EQ(ours.rowsDone, 103);
+      EXPECT_EQ(testsupport::ComparePixels(ours.image, theirs, 3), "");
+    }
+  }
+  GraphicOptions = 0;
 }
 
 // A fatal error deep inside the library, after rows were shown: they stay, and the error is the

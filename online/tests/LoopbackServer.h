@@ -6,8 +6,8 @@
 
 class tLoopbackServer {
  public:
-  // kind: "http", "scripted", "nginx", "microsocks" or "dante". root: the folder served (a
-  // host path: Unix natively, and under Wine too, where the server runs outside Wine).
+  // kind: "http", "scripted", "nginx", "microsocks", "dante" or "closing". root: the folder served
+  // (a host path: Unix natively, and under Wine too, where the server runs outside Wine).
   tLoopbackServer(const std::string& kind, const std::string& root, const std::string& user = "",
                   const std::string& password = "");
   ~tLoopbackServer();

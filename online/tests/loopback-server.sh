@@ -3,7 +3,8 @@
 #   loopback-server.sh start KIND PORT STATE [ROOT] [USER PASSWORD]   (PORT 0: a free one)
 #   loopback-server.sh stop STATE KIND
 # KIND: http (Python's http.server), scripted (scripted_http.py, the hostile cases), nginx,
-# microsocks (SOCKS 5) or dante (SOCKS 4 and 5). STATE is a folder of the test's own: the pid,
+# microsocks (SOCKS 5), dante (SOCKS 4 and 5) or closing (accepts each connection and closes
+# it at once, as a broken server or proxy does). STATE is a folder of the test's own: the pid,
 # the log and, once the port answers, KIND.ready (or KIND.failed) go there. Every server runs
 # in a session of its own under a time limit, so a test that dies cannot leave it behind.
 set -u
@@ -77,6 +78,16 @@ client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }
 socks pass { from: 127.0.0.0/8 to: 0.0.0.0/0 command: connect }
 CONF
     set -- /usr/sbin/danted -f "$state/danted.conf" -p "$state/danted.pid" ;;
+  closing)
+    set -- /usr/bin/python3 -c "
+import socket, sys
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(('127.0.0.1', int(sys.argv[1])))
+s.listen(16)
+while True:
+    s.accept()[0].close()
+" "$port" ;;
   *) echo "unknown server $kind" >&2; exit 2 ;;
 esac
 

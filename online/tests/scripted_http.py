@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """A small HTTP server for the cases a real server does not produce: relocations, a loop of
-them, a body cut short by a reset, an over-long header line, a server that never answers.
-Other paths are files of the root folder. Each request's path is appended to the log file.
+them, a body cut short by a reset, an over-long header line, a server that never answers,
+hostile answers (an endless body or header, a byte a second, more than announced, answers
+that are not HTTP). Other paths are files of the root folder. Each request's path is appended
+to the log file.
 Usage: scripted_http.py PORT ROOT LOGFILE"""
 import os
 import socket
@@ -40,6 +42,27 @@ class Handler(socketserver.BaseRequestHandler):
             s.sendall(b"HTTP/1.0 200 OK\r\nX-Long: " + b"a" * 10000 + b"\r\n\r\nbody")
         elif path == "/silent.htm":
             time.sleep(600)
+        elif path == "/endless-body.bin":
+            s.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n")
+            endless(s, b"z" * 65536)
+        elif path == "/huge-length.bin":
+            s.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: 1000000000000\r\n\r\n")
+            endless(s, b"z" * 65536)
+        elif path == "/endless-headers.htm":
+            s.sendall(b"HTTP/1.0 200 OK\r\n")
+            endless(s, b"X-Pad: " + b"h" * 1000 + b"\r\n")
+        elif path == "/drip.htm":
+            s.sendall(b"HTTP/1.0 200 OK\r\n\r\n")
+            try:
+                while True:
+                    s.sendall(b"d")
+                    time.sleep(1)
+            except OSError:
+                pass
+        elif path == "/longer.htm":
+            s.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n" + b"L" * 20)
+        elif path in ANSWERS:
+            s.sendall(ANSWERS[path])
         elif path == "/noheader.htm":
             s.sendall(b"<HTML>\r\n<body>No header</body>\r\n</HTML>\r\n")
         else:
@@ -51,6 +74,24 @@ class Handler(socketserver.BaseRequestHandler):
                           % len(body) + body)
             else:
                 s.sendall(b"HTTP/1.0 404 Not Found\r\nContent-Length: 9\r\n\r\nNot Found")
+
+
+# Answers that are not those of an HTTP/1.0 server.
+ANSWERS = {
+    "/garbage-status.htm": b"HELLO THERE\r\n\r\ngarbage body",
+    "/binary.htm": bytes(range(256)) * 4,
+    "/bare-version.htm": b"HTTP/1.0\r\n\r\nbare body",
+    "/continue.htm": b"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n\r\nbody",
+}
+
+
+def endless(s, piece):
+    """Sends the piece again and again until the client goes."""
+    try:
+        while True:
+            s.sendall(piece)
+    except OSError:
+        pass
 
 
 class Server(socketserver.ThreadingTCPServer):

@@ -8,6 +8,7 @@
 #include "framework/Text.h"
 #include "viewers/ViewerFontDialog.h"
 #include "viewers/picture/PictureWindow.h"
+#include "viewers/print/PrintRichText.h"
 #include "viewers/print/PrintingForm.h"
 
 namespace {
@@ -29,12 +30,18 @@ TDocWindow::TDocWindow(TComponent* owner, tGraphicID& picture, TPictureWindow* w
   CloseBtn = new TButton(this, ButtonPanel, "&Close", 6, 6, 70, 24);
   FontBtn = new TButton(this, ButtonPanel, "&Font", 80, 6, 70, 24);
   PrintBtn = new TButton(this, ButtonPanel, "&Print", 154, 6, 70, 24);
+  CloseBtn->Hint = "Close Window";
+  FontBtn->Hint = "Font";
+  PrintBtn->Hint = "Print";
   chkOptional = new TCheckBox(this, ButtonPanel, "&All details", 236, 9, 110, 20);
   RichMemo = new TRichEdit(this, this, 0, kButtonPanelHeight, 440, 200);
   RichMemo->SetReadOnly(true);
   PalPanel = new TPanel(this, this, 0, 240, 440, kPalPanelHeight);
   LblColor = NewInfoText(this, PalPanel, 8, 4, 150, 64);
-  Grid = new TPaletteGrid(this, PalPanel, 160, 4, 256, 64);
+  // The grid sits in a lowered bevel two pixels wider on each side.
+  Bevel = new TPanel(this, PalPanel, 158, 2, 260, 68);
+  Bevel->BevelOuter = bvLowered;
+  Grid = new TPaletteGrid(this, Bevel, 2, 2, 256, 64);
   Grid->SetGridShape(gs_8x2);
   CloseBtn->OnClick = [this](TComponent*) { Close(); };
   FontBtn->OnClick = [this](TComponent*) { FontBtnClick(); };
@@ -85,7 +92,8 @@ void TDocWindow::Arrange() {
   PalPanel->SetBounds(0, h - pal, w, kPalPanelHeight);
   // The grid keeps 16 pixels from the panel's right edge.
   const tGridMetrics& m = Grid->Metrics();
-  Grid->SetBounds(std::max(0, w - 16 - m.Width), 4, m.Width, m.Height);
+  Bevel->SetBounds(std::max(0, w - 16 - m.Width) - 2, 2, m.Width + 4, m.Height + 4);
+  Grid->SetBounds(2, 2, m.Width, m.Height);
 }
 
 void TDocWindow::Resize() {
@@ -110,13 +118,27 @@ void TDocWindow::FontBtnClick() {
 }
 
 void TDocWindow::PrintBtnClick() {
-  Printer().SetOrientation(poPortrait);
+  TPrinter& printer = Printer();
+  printer.SetOrientation(poPortrait);
   TPrintDialog dialog;
   if (!dialog.Execute(Handle())) return;
-  std::vector<std::string> lines;
-  for (const tDetailLine& line : shown_) lines.push_back(line.Text);
-  ShowPrintingForm(this, Caption());
-  PrintStringList(lines, Caption(), RichMemo->Font(), 4, 3, 3);
+  // Copies: messages run between pages, and the picture window may close this window then.
+  const std::string title = Caption();
+  const TFont font = RichMemo->Font();
+  const HWND memo = RichMemo->Handle();
+  ShowPrintingForm(this, title);
+  tRichPrintMargins margins;
+  margins.TopLines = 3;  // the caption and a blank line above the text
+  const int left = margins.LeftChars;
+  PrintRichTextDocument(memo, font, title, margins, [&printer, title, font, left] {
+    TCanvas& canvas = printer.Canvas();
+    canvas.Font = font;
+    const int chr = canvas.TextWidth("W");
+    canvas.Font.SetStyle(canvas.Font.Style() | fsBold);
+    canvas.Font.SetColor(clBlack);
+    canvas.Brush.SetStyle(bsClear);
+    canvas.TextOut(left * chr, 0, title);
+  });
   ClosePrintingForm();
 }
 

@@ -28,6 +28,7 @@ class TDocWindow : public TForm {
   TCheckBox* chkOptional = nullptr;
   TRichEdit* RichMemo = nullptr;
   TPanel* PalPanel = nullptr;
+  TPanel* Bevel = nullptr;
   TPaintBox* LblColor = nullptr;
   TPaletteGrid* Grid = nullptr;
 

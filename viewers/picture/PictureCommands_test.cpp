@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <richedit.h>
+
 #include <filesystem>
 #include <functional>
 
@@ -433,6 +435,143 @@ TEST_F(PictureCompanionDialogs, CopyOfASelectionAsksWholeOrPart) {
   EXPECT_EQ(ch, 20);
 }
 
+// Every caption of the save dialog fits its control at the dialog's font; the group captions
+// carry their blanks.
+BOOL CALLBACK CollectCutCaptions(HWND c, LPARAM p) {
+  auto* cut = reinterpret_cast<std::vector<std::string>*>(p);
+  if (!IsWindowVisible(c)) return TRUE;
+  wchar_t cls[64] = {};
+  GetClassNameW(c, cls, 64);
+  const std::string text = dialogtest::WindowText(c);
+  if (text.empty() || lstrcmpiW(cls, L"Edit") == 0 || lstrcmpiW(cls, L"msctls_updown32") == 0)
+    return TRUE;
+  std::wstring shown;  // as drawn: "&&" is one "&", a single "&" marks the next letter
+  const std::wstring w = Utf8ToWide(text);
+  for (size_t i = 0; i < w.size(); ++i) {
+    if (w[i] == L'&' && i + 1 < w.size()) ++i;
+    shown += w[i];
+  }
+  HDC dc = GetDC(c);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0));
+  HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(c, dc);
+  RECT r;
+  GetClientRect(c, &r);
+  int room = r.right - r.left;
+  const LONG style = GetWindowLongW(c, GWL_STYLE);
+  if (lstrcmpiW(cls, L"Button") == 0) {
+    const LONG kind = style & BS_TYPEMASK;
+    if (kind == BS_GROUPBOX) room -= 16;  // the frame's corners beside the caption
+    if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON ||
+        kind == BS_AUTORADIOBUTTON || kind == BS_3STATE || kind == BS_AUTO3STATE)
+      room -= GetSystemMetrics(SM_CXMENUCHECK) + 4;  // the box and its gap
+    if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON) room -= 6;
+  }
+  if (size.cx > room) cut->push_back(text + " (" + std::to_string(size.cx) + " > " + std::to_string(room) + ")");
+  return TRUE;
+}
+
+TEST_F(PictureCompanionDialogs, SaveDialogCaptionsFitAndTheGammaBoxShowsItsState) {
+  TPictureWindow* w = Open("bmp/pal8.bmp", "pic_companions_save_fit");
+  ASSERT_NE(w, nullptr);
+  std::vector<std::string> cut, groups;
+  COLORREF gammaOff = 0, gammaOn = 0;
+  TColor labelOff = 0, labelOn = 0;
+  // Sets "Store Image Gamma"; the step is done once the gamma box shows the wanted colour.
+  auto showGamma = [](bool on, int sysColor, COLORREF& seen, TColor& label) {
+    return [on, sysColor, &seen, &label] {
+      TSaveDialog* s = VisibleForm<TSaveDialog>();
+      if (!s) return false;
+      if (s->chkStoreGamma->Checked() != on) {
+        s->chkStoreGamma->SetChecked(on);
+        s->Model.StoreGammaClicked(on);
+        s->ShowModel();
+      }
+      HDC dc = GetDC(s->spnGamma->Handle());
+      seen = GetPixel(dc, 3, 3);
+      ReleaseDC(s->spnGamma->Handle(), dc);
+      label = s->lblGamma->Color;
+      if (seen != GetSysColor(sysColor)) return false;
+      dialogtest::Screenshot(s->Handle(), on ? "save-dialog-png-gamma-on" : "save-dialog-png-gamma-off");
+      return true;
+    };
+  };
+  TDriver d;
+  d.Then([&] {
+     TSaveDialog* s = VisibleForm<TSaveDialog>();
+     if (!s) return false;
+     for (int page = 0; page < 7; ++page) {
+       s->Tabs->SetTabIndex(page);
+       s->Tabs->OnChange(s->Tabs);
+       EnumChildWindows(s->Handle(), &CollectCutCaptions, reinterpret_cast<LPARAM>(&cut));
+     }
+     for (const char* c : {" Size ", " Colors ", " Options "})
+       if (!dialogtest::FindChild(s->Handle(), L"TavisGroupBox", c)) groups.push_back(c);
+     return true;
+   })
+      .Then(showGamma(false, COLOR_INACTIVECAPTION, gammaOff, labelOff))
+      .Then(showGamma(true, COLOR_WINDOW, gammaOn, labelOn))
+      .Then([] {
+        PostMessageW(VisibleForm<TSaveDialog>()->btnCancel->Handle(), BM_CLICK, 0, 0);
+        return true;
+      })
+      .Then([] { return VisibleForm<TSaveDialog>() == nullptr; });
+  ClickWith(w->SaveButton, d);
+  EXPECT_EQ(cut, std::vector<std::string>{});
+  EXPECT_EQ(groups, std::vector<std::string>{});
+  EXPECT_EQ(gammaOff, GetSysColor(COLOR_INACTIVECAPTION));
+  EXPECT_EQ(gammaOn, GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(labelOff, clBtnShadow);
+  EXPECT_EQ(labelOn, clBtnFace);
+}
+
+// The details window's Font button: the font dialog's choice becomes the font of all the text.
+TEST_F(PictureCompanionDialogs, DetailsFontAppliesTheChosenFaceToAllTheText) {
+  TPictureWindow* w = Open("bmp/pal8.bmp", "pic_companions_details_font");
+  ASSERT_NE(w, nullptr);
+  w->DocButton->Click();
+  TDocWindow* doc = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (doc = VisibleForm<TDocWindow>()) != nullptr; }, 5000));
+  std::wstring chosen;
+  TDriver d;
+  d.Then([&] {
+    HWND dlg = dialogtest::FindForm("Font");
+    HWND faces = dlg ? GetDlgItem(dlg, 0x470) : nullptr;  // the face name box
+    if (!faces || SendMessageW(faces, CB_GETCOUNT, 0, 0) < 2) return false;
+    const std::wstring current = Utf8ToWide(doc->RichMemo->Font().Name());
+    for (LRESULT i = 0; i < SendMessageW(faces, CB_GETCOUNT, 0, 0) && chosen.empty(); ++i) {
+      wchar_t name[LF_FACESIZE] = {};
+      if (SendMessageW(faces, CB_GETLBTEXTLEN, i, 0) >= LF_FACESIZE) continue;
+      SendMessageW(faces, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(name));
+      if (lstrcmpiW(name, current.c_str()) != 0 && name[0] != L'@') {
+        chosen = name;
+        SendMessageW(faces, CB_SETCURSEL, i, 0);
+        SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(0x470, CBN_SELCHANGE), reinterpret_cast<LPARAM>(faces));
+      }
+    }
+    PostMessageW(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+    return true;
+  });
+  d.Then([] { return dialogtest::FindForm("Font") == nullptr; });
+  d.Start();
+  PostMessageW(doc->FontBtn->Handle(), BM_CLICK, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return d.Finished(); }, 20000));
+  ASSERT_FALSE(chosen.empty());
+  EXPECT_EQ(doc->RichMemo->Font().Name(), WideToUtf8(chosen));
+  // One face over the whole text (a mixed selection would leave CFM_FACE out of the mask).
+  doc->RichMemo->SetSelection(0, -1);
+  CHARFORMAT2W cf{};
+  cf.cbSize = sizeof cf;
+  doc->RichMemo->Send(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+  EXPECT_TRUE(cf.dwMask & CFM_FACE);
+  EXPECT_EQ(std::wstring(cf.szFaceName), chosen);
+  doc->Close();
+  EXPECT_TRUE(PumpUntil([] { return FindForm<TDocWindow>() == nullptr; }, 5000));
+}
+
 TEST_F(PictureCompanionDialogs, SaveDialogOpensThePaletteAndCommentsDialogs) {
   TPictureWindow* w = Open("bmp/pal8.bmp", "pic_companions_save");
   ASSERT_NE(w, nullptr);
@@ -572,6 +711,54 @@ TEST_F(PicturePrinting, ATallPictureFillsAnUprightPageTheRightWayUp) {
         PixelAt(page, ink.left + iw / 4 + (q % 2) * iw / 2, ink.top + ih / 4 + (q / 2) * ih / 2);
     EXPECT_TRUE(Near(p, kQuarters[q])) << q << ": " << p.r << "," << p.g << "," << p.b;
   }
+}
+
+// The details window prints its rich text under its caption, each line in its colour: the
+// blue lines of facts about the picture come out blue.
+TEST_F(PicturePrinting, DetailsPrintTheColouredTextUnderTheCaption) {
+  dir_ = testsupport::ScratchDir("pic_print_details");
+  file_ = (dir_ / "quarters.ppm").string();
+  testsupport::WriteFile(file_, QuartersPpm(100, 160));
+  ConnectPictureDialogs();
+  TPictureWindow* w = OpenFile();
+  ASSERT_NE(w, nullptr);
+  w->DocButton->Click();
+  SetDetailsShower(nullptr);
+  TDocWindow* doc = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    doc = FindForm<TDocWindow>();
+    return doc && IsWindowVisible(doc->Handle());
+  }, 5000));
+  bool blueLine = false;
+  for (const tDetailLine& line : doc->ShownLines()) blueLine |= line.Color == RGB(0, 0, 255);
+  ASSERT_TRUE(blueLine);
+  TDriver d;
+  d.Then([] { return dialogtest::PressButton("Print", "OK"); });
+  d.Start();
+  PostMessageW(doc->PrintBtn->Handle(), BM_CLICK, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return d.Finished(); }, 20000));
+  const std::string pdf = output_.NextPdf();
+  ASSERT_FALSE(pdf.empty());
+  const std::vector<std::string> pages = output_.PageTexts(pdf);
+  ASSERT_FALSE(pages.empty());
+  const size_t caption = pages[0].find("quarters.ppm details");
+  EXPECT_NE(caption, std::string::npos) << pages[0];
+  const std::string& first = doc->ShownLines().front().Text;
+  const size_t text = pages[0].find(first.substr(0, 12));
+  EXPECT_NE(text, std::string::npos) << pages[0];
+  EXPECT_LT(caption, text);
+  testsupport::RgbImage page;
+  ASSERT_TRUE(output_.PagePicture(pdf, 100, page));
+  int blue = 0;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x) {
+      const tRgb p = PixelAt(page, x, y);
+      blue += p.b > 160 && p.r < 100 && p.g < 100;
+    }
+  EXPECT_GT(blue, 20);
+  output_.Remove(pdf);
+  doc->Close();
+  PumpUntil([] { return FindForm<TDocWindow>() == nullptr; }, 5000);
 }
 
 TEST_F(PicturePrinting, AWideSelectionPrintsOnALyingPage) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "foundation/DialogDriver_test.h"
 #include "foundation/uBuffStream.h"
@@ -74,6 +75,21 @@ TEST(PictureDialogs, DetailsOfAn8BitPictureShowItsPalette) {
     EXPECT_EQ(doc->ShownLines().size(), picture->Info.size());
   }
   EXPECT_GT(doc->RichMemo->TextLength(), 0);
+  // A lowered bevel frames the grid two pixels wider on each side; the grid keeps 16 pixels
+  // from the panel's right edge.
+  RECT grid, bevel, panel;
+  GetWindowRect(doc->Grid->Handle(), &grid);
+  GetWindowRect(doc->Bevel->Handle(), &bevel);
+  GetWindowRect(doc->PalPanel->Handle(), &panel);
+  EXPECT_TRUE(IsWindowVisible(doc->Bevel->Handle()));
+  EXPECT_EQ(doc->Bevel->BevelOuter, bvLowered);
+  EXPECT_EQ((std::vector<LONG>{bevel.left, bevel.top, bevel.right, bevel.bottom}),
+            (std::vector<LONG>{grid.left - 2, grid.top - 2, grid.right + 2, grid.bottom + 2}));
+  EXPECT_EQ(panel.right - grid.right, 16);
+  // The buttons' hints.
+  EXPECT_EQ(doc->CloseBtn->Hint, "Close Window");
+  EXPECT_EQ(doc->FontBtn->Hint, "Font");
+  EXPECT_EQ(doc->PrintBtn->Hint, "Print");
   // Choosing a cell names its colour.
   RECT cell = doc->Grid->CellRect(1);
   ClickAt(doc->Grid, cell.left + 1, cell.top + 1);

@@ -29,6 +29,24 @@ class TLeaveEdit : public TEdit {
   }
 };
 
+// The gamma box: the window's colour while it can be used, the inactive caption's colour when
+// not (a disabled edit asks its parent for the static colours).
+class TGammaSpin : public TSpinEdit {
+ public:
+  using TSpinEdit::TSpinEdit;
+
+ protected:
+  LRESULT WndProc(UINT message, WPARAM w, LPARAM l) override {
+    if (message == CN_BASE + WM_CTLCOLORSTATIC && !IsWindowEnabled(Handle())) {
+      HDC dc = reinterpret_cast<HDC>(w);
+      SetBkColor(dc, GetSysColor(COLOR_INACTIVECAPTION));
+      SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_INACTIVECAPTION));
+    }
+    return TSpinEdit::WndProc(message, w, l);
+  }
+};
+
 int Number(const TEdit* e) { return std::atoi(e->Text().c_str()); }
 
 void Mirror(TChoiceButton* b, const tChoiceState& s) {
@@ -46,7 +64,7 @@ TSaveDialog::TSaveDialog(TComponent* owner, TSaveOptions& options)
   SetClientSize(526, 322);
 
   // Size: a notebook of the single-picture and batch pages.
-  auto* sizeBox = new TGroupBox(this, this, "Size", 8, 4, 218, 92);
+  auto* sizeBox = new TGroupBox(this, this, " Size ", 8, 4, 218, 92);
   SizePages = new TNotebook(this, sizeBox, 6, 16, 206, 72);
   TPanel* single = SizePages->AddPage();
   chkKeepProportions = Check(single, "Keep proportions", 4, 2, 150);
@@ -67,7 +85,7 @@ TSaveDialog::TSaveDialog(TComponent* owner, TSaveOptions& options)
   edBatchHeight = SizeEdit(batch, 130, 36, false);
 
   // Colours.
-  auto* colorBox = new TGroupBox(this, this, "Colors", 8, 100, 218, 184);
+  auto* colorBox = new TGroupBox(this, this, " Colors ", 8, 100, 218, 184);
   chkGrayscale = Check(colorBox, "Grayscale", 8, 18, 100);
   chkGrayscale->OnClick = [this](TComponent*) {
     if (showing_) return;
@@ -77,8 +95,9 @@ TSaveDialog::TSaveDialog(TComponent* owner, TSaveOptions& options)
   chkDither = Check(colorBox, "Dither", 116, 18, 90);
   for (int tag = 0; tag < kColorRadioCount; ++tag) {
     const int col = tag / 6, row = tag % 6;
-    Radios[tag] = new TRadioButton(this, colorBox, kColorCaptions[tag], 8 + col * 108, 42 + row * 20,
-                                   100, 18, tag == 0);
+    // The second column is the wider: it holds "256 ("browser")".
+    Radios[tag] = new TRadioButton(this, colorBox, kColorCaptions[tag], 8 + col * 100, 42 + row * 20,
+                                   col == 0 ? 98 : 108, 18, tag == 0);
     Radios[tag]->Tag = tag;
     Radios[tag]->OnClick = [this, tag](TComponent*) {
       if (showing_) return;
@@ -96,7 +115,7 @@ TSaveDialog::TSaveDialog(TComponent* owner, TSaveOptions& options)
   };
 
   // Options.
-  auto* optionBox = new TGroupBox(this, this, "Options", 234, 4, 284, 92);
+  auto* optionBox = new TGroupBox(this, this, " Options ", 234, 4, 284, 92);
   chkCompressed = Check(optionBox, "Compressed", 10, 16, 140);
   chkCompressed->OnClick = [this](TComponent*) {
     if (!showing_) Model.CompressedClicked(chkCompressed->Checked());
@@ -168,7 +187,7 @@ TSaveDialog::TSaveDialog(TComponent* owner, TSaveOptions& options)
   };
   lblGamma = new TLabel(this, png, 4, 34, 268, 32);
   lblGamma->SetCaption("Gamma:   (20..800)        100 = Gamma 1.00");
-  spnGamma = new TSpinEdit(this, png, 60, 66, 64, 22, 20, 800);
+  spnGamma = new TGammaSpin(this, png, 60, 66, 64, 22, 20, 800);
 
   btnOK = new TButton(this, this, "OK", 274, 292, 76, 24);
   btnOK->ModalResult = mrOk;
@@ -267,6 +286,9 @@ void TSaveDialog::ShowModel() {
   lblForce->SetVisible(m.GifPanelVisible);
   spnGamma->SetEnabled(m.GammaEnabled);
   lblGamma->SetEnabled(m.GammaEnabled);
+  lblGamma->Color = m.GammaEnabled ? clBtnFace : clBtnShadow;
+  lblGamma->Invalidate();
+  spnGamma->Invalidate();
   btnComments->SetEnabled(m.CommentsEnabled && HasCommentsEditor() && options_.Picture);
   btnSpecial->SetEnabled(m.SpecialEnabled && options_.Picture);
   showing_ = false;

@@ -247,18 +247,20 @@ tSaveResult SavePicture(tGraphicID& decoder, const std::string& fileName, TSaveO
   tMemBmp* current = decoder.Bitmap.get();
   tColorRule rule = crFits;
   try {
-    // 1. Pixels that are not square: the picture at its display size.
-    if (decoder.AspectX + decoder.AspectY > 2) {
-      int w = decoder.DisplayWidth, h = decoder.DisplayHeight;
-      if (adjust.Rotation == 1 || adjust.Rotation == 3) std::swap(w, h);
-      Take(work, current, ResizeImage(*current, w, h, 0));
-    }
-    // 2. The adjustment tool's changes. Grey output is the colour step's.
+    // 1. The adjustment tool's changes. Grey output is the colour step's.
     if (adjust.Adjusted || adjust.Mirror || adjust.Rotation != 0) {
       Take(work, current,
            ApplyImageTransforms(*current, adjust.Adjusted ? adjust.ColorTables : nullptr,
                                 adjust.Rotation & 3, adjust.Mirror != 0, adjust.Negate != 0,
                                 adjust.Sharpen, 0));
+    }
+    // 2. Pixels that are not square: the turned picture at its turned display size, as the
+    // window shows it, so that a clip taken on the screen falls on the same pixels.
+    if (decoder.AspectX + decoder.AspectY > 2) {
+      int w = decoder.DisplayWidth, h = decoder.DisplayHeight;
+      if ((adjust.Rotation & 3) == 1 || (adjust.Rotation & 3) == 3) std::swap(w, h);
+      if (w != current->Width() || h != current->Height())
+        Take(work, current, ResizeImage(*current, w, h, 0));
     }
     // 3. The clipped part.
     if (choice == scClip) Take(work, current, CropToRect(*current, clip));

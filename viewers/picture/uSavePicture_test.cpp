@@ -14,6 +14,7 @@
 #include "imaging/PictureTestUtil.h"
 #include "imaging/uImageOps.h"
 #include "tests/DiffDecode.h"
+#include "viewers/picture/uPictureView.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -266,6 +267,83 @@ TEST(SavePicture, AdjustmentsClipTrimAndSizeInOrder) {
       testsupport::DecodeReference(testsupport::tReference::ImageMagick, dir / "adj.bmp", theirs));
   tMemBmpPtr expected = ApplyImageTransforms(*id->Bitmap, &table[0][0], 0, true, false, 0, 0);
   EXPECT_EQ(ComparePixels(PictureToRgb(*expected), theirs), "");
+}
+
+// A clip is taken on the displayed picture, which is turned first and then brought to its
+// display size; the saved part must be the same pixels, also for pixels that are not square.
+TEST(SavePicture, ClipOfATurnedPictureIsTheDisplayedPart) {
+  const fs::path dir = Scratch("aspect");
+  struct tCase {
+    const char* what;
+    int aspectX, aspectY;
+  };
+  const tCase cases[] = {
+      {"square pixels with a stated aspect", 2835, 2835},
+      {"pixels twice as high as wide", 1, 2},
+  };
+  for (const tCase& c : cases)
+    for (int rotation = 0; rotation < 4; ++rotation) {
+      SCOPED_TRACE(testing::Message() << c.what << ", rotation " << rotation);
+      auto id = Decoded(Photo(50, 30));
+      id->SetAspect(c.aspectX, c.aspectY);
+      tDisplayRequest request;
+      request.DisplayWidth = id->DisplayWidth;
+      request.DisplayHeight = id->DisplayHeight;
+      request.AspectX = id->AspectX;
+      request.AspectY = id->AspectY;
+      request.Rotation = rotation;
+      tMemBmpPtr made = BuildDisplayPicture(*id->Bitmap, request);
+      tMemBmp& shown = made ? *made : *id->Bitmap;
+      // Near the far corner of the shown picture, where a wrong size falls outside.
+      const TRect clip{shown.Width() - 25, shown.Height() - 22, shown.Width() - 3,
+                       shown.Height() - 2};
+      tMemBmpPtr expected = CropToRect(shown, clip);
+      TSaveOptions o = Options(sfBMP, 280, expected->Width(), expected->Height());
+      tSaveAdjustments a;
+      a.Rotation = rotation;
+      const std::string name = (dir / ("turned" + std::to_string(rotation) + ".bmp")).string();
+      tSaveResult r = SavePicture(*id, name, o, a, scClip, clip);
+      ASSERT_TRUE(r.Ok) << r.Error;
+      testsupport::tOurDecode back = testsupport::DecodeOurs(name);
+      EXPECT_EQ(ComparePixels(PictureToRgb(*expected), back.image), "");
+      if (!testsupport::HaveTools()) continue;
+      RgbImage theirs;
+      ASSERT_TRUE(testsupport::DecodeReference(testsupport::tReference::ImageMagick, name, theirs));
+      EXPECT_EQ(ComparePixels(PictureToRgb(*expected), theirs), "");
+    }
+}
+
+// A 256-colour picture opened in a window (which puts its background colour into the palette)
+// and saved again without an edit keeps every pixel, in each 8-bit format.
+TEST(SavePicture, UneditedPictureOf256ColoursKeepsItsPixels) {
+  const fs::path source = testsupport::TestData("gif/video-001.gif");
+  ASSERT_TRUE(fs::exists(source)) << source;
+  RegisterAllFormats();
+  const fs::path dir = Scratch("unedited");
+  const int formats[] = {sfGIF, sfPCX, sfBMP};
+  for (int format : formats) {
+    SCOPED_TRACE(SaveExtension(format));
+    auto* stream = new tBuffStream(source.string(), OpenFileStream(source.string()), false);
+    tGraphicID id(stream);
+    id.BackgroundColor = 0xFFFFFF;  // the window's colour
+    ASSERT_TRUE(id.IdentifyPicture());
+    id.LoadPicture();
+    ASSERT_TRUE(id.Bitmap && id.Bitmap->HasLayout());
+    TSaveOptions o = Options(format, id.Colors, id.Width, id.Height);
+    o.Picture = &id;
+    o.Background = id.BackgroundIndex;
+    const std::string name = (dir / ("again." + SaveExtension(format))).string();
+    tSaveResult r = SavePicture(id, name, o, tSaveAdjustments{}, scWhole, TRect{});
+    ASSERT_TRUE(r.Ok) << r.Error;
+    EXPECT_EQ(r.BitDepth, 8);
+    testsupport::tOurDecode back = testsupport::DecodeOurs(name);
+    EXPECT_EQ(ComparePixels(PictureToRgb(*id.Bitmap), back.image), "");
+    if (!testsupport::HaveTools()) continue;
+    RgbImage original, saved;
+    ASSERT_TRUE(testsupport::DecodeReference(testsupport::tReference::ImageMagick, source, original));
+    ASSERT_TRUE(testsupport::DecodeReference(testsupport::tReference::ImageMagick, name, saved));
+    EXPECT_EQ(ComparePixels(original, saved), "");
+  }
 }
 
 TEST(SavePicture, OneBitPictureKeepsItsPixelsWithTheAskedDepth) {

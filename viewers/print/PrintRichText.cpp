@@ -25,22 +25,40 @@ std::wstring ControlText(HWND edit) {
   return text;
 }
 
-// The text from start on as word-wrapped lines in the font, a new page (with its header)
-// whenever the next line no longer fits the area.
-void PrintRemainingLines(const std::wstring& all, int64_t start, const TFont& font, const RECT& area,
-                         const std::function<void()>& pageHeader) {
+// The colour of the control's character at pos (black for the automatic colour); the
+// selection is put back.
+TColor ColorAt(HWND edit, int64_t pos) {
+  CHARRANGE keep{};
+  SendMessageW(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&keep));
+  CHARRANGE one{static_cast<LONG>(pos), static_cast<LONG>(pos + 1)};
+  SendMessageW(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&one));
+  CHARFORMAT2W cf{};
+  cf.cbSize = sizeof cf;
+  cf.dwMask = CFM_COLOR;
+  SendMessageW(edit, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+  SendMessageW(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&keep));
+  return (cf.dwEffects & CFE_AUTOCOLOR) ? clBlack : static_cast<TColor>(cf.crTextColor);
+}
+
+// The text from start on as word-wrapped lines in the font, each in the colour the control
+// gives its first character, a new page (with its header) whenever the next line no longer
+// fits the area.
+void PrintRemainingLines(HWND edit, const std::wstring& all, int64_t start, const TFont& font,
+                         const RECT& area, const std::function<void()>& pageHeader) {
   TPrinter& printer = Printer();
   TCanvas& canvas = printer.Canvas();
   const std::wstring text = all.substr(std::min<size_t>(all.size(), static_cast<size_t>(start)));
   int y = area.top;
   size_t from = 0;
+  int64_t pairs = 0;  // CR LF pairs passed: the control counts each as one character
   while (from <= text.size() && printer.Printing()) {
     size_t end = text.find_first_of(L"\r\n", from);
     if (end == std::wstring::npos) end = text.size();
     std::wstring line = text.substr(from, end - from);
+    const TColor color = line.empty() ? clBlack : ColorAt(edit, start + int64_t(from) - pairs);
     if (line.empty()) line = L" ";
     canvas.Font = font;
-    canvas.Font.SetColor(clBlack);
+    canvas.Font.SetColor(color);
     canvas.Brush.SetStyle(bsClear);
     const std::string utf8 = WideToUtf8(line);
     RECT box{area.left, 0, area.right, 0};
@@ -49,14 +67,16 @@ void PrintRemainingLines(const std::wstring& all, int64_t start, const TFont& fo
       printer.NewPage();
       if (pageHeader) pageHeader();
       canvas.Font = font;
-      canvas.Font.SetColor(clBlack);
+      canvas.Font.SetColor(color);
       y = area.top;
     }
     RECT r{area.left, y, area.right, y + h};
     canvas.DrawText(utf8, r, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
     y += h;
     if (end >= text.size()) break;
-    from = end + ((text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n') ? 2 : 1);
+    const bool pair = text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n';
+    pairs += pair;
+    from = end + (pair ? 2 : 1);
   }
 }
 
@@ -87,7 +107,7 @@ bool PrintRichTextDocument(HWND richEdit, const TFont& font, const std::string& 
     const int64_t next = FormatRichRange(richEdit, dc, page, render, start, -1, true);
     Application.ProcessMessages();
     if (next <= start && start < length) {
-      PrintRemainingLines(text, start, font,
+      PrintRemainingLines(richEdit, text, start, font,
                           {MulDiv(render.left, ppiX, 1440), MulDiv(render.top, ppiY, 1440),
                            MulDiv(render.right, ppiX, 1440), MulDiv(render.bottom, ppiY, 1440)},
                           pageHeader);

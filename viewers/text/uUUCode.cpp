@@ -339,8 +339,11 @@ int DecodeToFiles(const std::string& textFileName, std::string& outputName, std:
   newTextName.clear();
   errorLine = 0;
   const std::vector<std::string> lines = SplitTextLines(LoadStringFromFile(textFileName));
+  // The name in lower case (its folder as it is, for file systems that tell case apart): its
+  // extension is the parser's, and a renamed text file takes its base.
+  const std::string lowered = ExtractFilePath(textFileName) + Lower(ExtractFileName(textFileName));
   tUUparser parser;
-  parser.SourceExt = Lower(ExtractFileExt(textFileName));
+  parser.SourceExt = ExtractFileExt(lowered);
   const std::string folder = ExtractFilePath(textFileName);
   std::unique_ptr<TStream> out;
   std::string outPath;
@@ -376,7 +379,7 @@ int DecodeToFiles(const std::string& textFileName, std::string& outputName, std:
   const char* ext = parser.Mode == umUU ? ".uue" : parser.Mode == umXX ? ".xxe"
                                                  : parser.Mode == umBase64 ? ".mme" : nullptr;
   if (ext && !outputName.empty() && parser.SourceExt != ext) {
-    const std::string base = textFileName.substr(0, textFileName.size() - ExtractFileExt(textFileName).size());
+    const std::string base = lowered.substr(0, lowered.size() - parser.SourceExt.size());
     const std::string renamed = UniqueFileName(base + ext);
     if (Platform().ReplaceFile(textFileName, renamed)) newTextName = ExtractFileName(renamed);
   }

@@ -103,6 +103,24 @@ TEST_F(UUCodeTest, SharutilsUuencodeDecodesHere) {
   }
 }
 
+// The text file's whole name is taken in lower case: the renamed file has a lower-case name.
+TEST_F(UUCodeTest, RenamedTextFileTakesTheLowerCaseName) {
+  const auto data = RandomBytes(100, 11);
+  WriteFile(dir_ / "Pic.BIN", data);
+  std::string encoded;
+  ASSERT_EQ(UUEncodeFile(P("Pic.BIN"), encoded), 0);
+  fs::rename(encoded, dir_ / "Holiday Mail.TXT");
+  fs::remove(dir_ / "Pic.BIN");
+  std::string outName, renamed;
+  int line = -1;
+  ASSERT_EQ(DecodeToFiles(P("Holiday Mail.TXT"), outName, renamed, line), ueNone);
+  EXPECT_EQ(outName, "pic.bin");
+  EXPECT_EQ(renamed, "holiday mail.uue");
+  EXPECT_TRUE(fs::exists(dir_ / "holiday mail.uue"));
+  EXPECT_FALSE(fs::exists(dir_ / "Holiday Mail.TXT"));
+  EXPECT_EQ(ReadFile(dir_ / "pic.bin"), data);
+}
+
 TEST_F(UUCodeTest, XxRoundTrip) {
   const auto data = RandomBytes(5000, 3);
   WriteFile(dir_ / "x.bin", data);
