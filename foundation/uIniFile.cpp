@@ -24,9 +24,11 @@ std::string Trim(const std::string& s) {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Lower(x) == Lower(y); });
+// Names compare without regard to ASCII case: equal names have equal folded forms.
+std::string Folded(const std::string& name) {
+  std::string out = name;
+  for (char& c : out) c = Lower(c);
+  return out;
 }
 
 // A line break inside a name or value would turn the rest into lines of their own.
@@ -119,10 +121,7 @@ void TIniFile::Load(TStream* file) {
           Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
       // A section that appears twice is one section: its later keys join the first.
       current = FindSection(name);
-      if (!current) {
-        sections_.push_back(tSection{name, {}, true});
-        current = &sections_.back();
-      }
+      if (!current) current = &AddSection(name, true);
       continue;
     }
     if (!current) {
@@ -138,30 +137,47 @@ void TIniFile::Load(TStream* file) {
     } else {
       e.raw = line;
     }
-    current->entries.push_back(std::move(e));
+    current->AddEntry(std::move(e), current->entries.size());
   }
 }
 
+// Inserts at `at`; callers insert only where no key follows, so the indexed positions hold.
+void TIniFile::tSection::AddEntry(tEntry e, size_t at) {
+  if (e.isKey) keyIndex.emplace(Folded(e.key), at);
+  entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), std::move(e));
+}
+
+void TIniFile::tSection::IndexKeys() {
+  keyIndex.clear();
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].isKey) keyIndex.emplace(Folded(entries[i].key), i);
+}
+
+TIniFile::tSection& TIniFile::AddSection(const std::string& name, bool loaded) {
+  tSection s;
+  s.name = name;
+  s.loaded = loaded;
+  auto it = sections_.insert(sections_.end(), std::move(s));
+  sectionIndex_.emplace(Folded(name), it);
+  return *it;
+}
+
 TIniFile::tSection* TIniFile::FindSection(const std::string& name) {
-  for (auto& s : sections_)
-    if (SameName(s.name, name)) return &s;
-  return nullptr;
+  auto it = sectionIndex_.find(Folded(name));
+  return it == sectionIndex_.end() ? nullptr : &*it->second;
 }
 
 const TIniFile::tSection* TIniFile::FindSection(const std::string& name) const {
-  for (auto& s : sections_)
-    if (SameName(s.name, name)) return &s;
-  return nullptr;
+  auto it = sectionIndex_.find(Folded(name));
+  return it == sectionIndex_.end() ? nullptr : &*it->second;
 }
 
 const TIniFile::tEntry* TIniFile::FindKey(const std::string& section,
                                           const std::string& key) const {
   const tSection* s = FindSection(section);
   if (!s) return nullptr;
-  std::string k = Trim(key);
-  for (auto& e : s->entries)
-    if (e.isKey && SameName(e.key, k)) return &e;
-  return nullptr;
+  auto it = s->keyIndex.find(Folded(Trim(key)));
+  return it == s->keyIndex.end() ? nullptr : &s->entries[it->second];
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
@@ -192,16 +208,13 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
   std::string k = Trim(OneLine(key));
   std::string v = Trim(OneLine(value));
   tSection* s = FindSection(section);
-  if (!s) {
-    sections_.push_back(tSection{Trim(OneLine(section)), {}, false});
-    s = &sections_.back();
-  }
-  for (auto& e : s->entries) {
-    if (e.isKey && SameName(e.key, k)) {
-      if (e.value != v) modified_ = true;
-      e.value = v;
-      return;
-    }
+  if (!s) s = &AddSection(Trim(OneLine(section)), false);
+  auto known = s->keyIndex.find(Folded(k));
+  if (known != s->keyIndex.end()) {
+    tEntry& e = s->entries[known->second];
+    if (e.value != v) modified_ = true;
+    e.value = v;
+    return;
   }
   // A new key goes after the last key, so blank lines that part sections stay at the end.
   auto at = s->entries.end();
@@ -211,7 +224,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
   e.isKey = true;
   e.key = k;
   e.value = v;
-  s->entries.insert(at, std::move(e));
+  s->AddEntry(std::move(e), static_cast<size_t>(at - s->entries.begin()));
   modified_ = true;
 }
 
@@ -227,11 +240,10 @@ void TIniFile::ReadSection(const std::string& section, std::vector<std::string>&
   keys.clear();
   const tSection* s = FindSection(section);
   if (!s) return;
-  for (auto& e : s->entries) {
-    if (!e.isKey) continue;
-    bool known = std::any_of(keys.begin(), keys.end(),
-                             [&](const std::string& k) { return SameName(k, e.key); });
-    if (!known) keys.push_back(e.key);
+  // The index holds each name once, at its first entry.
+  for (size_t i = 0; i < s->entries.size(); ++i) {
+    const tEntry& e = s->entries[i];
+    if (e.isKey && s->keyIndex.at(Folded(e.key)) == i) keys.push_back(e.key);
   }
 }
 
@@ -241,21 +253,20 @@ void TIniFile::ReadSections(std::vector<std::string>& sections) const {
 }
 
 void TIniFile::EraseSection(const std::string& section) {
-  auto it = std::find_if(sections_.begin(), sections_.end(),
-                         [&](const tSection& s) { return SameName(s.name, section); });
-  if (it == sections_.end()) return;
-  sections_.erase(it);
+  auto it = sectionIndex_.find(Folded(section));
+  if (it == sectionIndex_.end()) return;
+  sections_.erase(it->second);
+  sectionIndex_.erase(it);
   modified_ = true;
 }
 
 void TIniFile::DeleteKey(const std::string& section, const std::string& key) {
   tSection* s = FindSection(section);
   if (!s) return;
-  std::string k = Trim(key);
-  auto it = std::find_if(s->entries.begin(), s->entries.end(),
-                         [&](const tEntry& e) { return e.isKey && SameName(e.key, k); });
-  if (it == s->entries.end()) return;
-  s->entries.erase(it);
+  auto it = s->keyIndex.find(Folded(Trim(key)));
+  if (it == s->keyIndex.end()) return;
+  s->entries.erase(s->entries.begin() + static_cast<std::ptrdiff_t>(it->second));
+  s->IndexKeys();  // the entries after it moved up
   modified_ = true;
 }
 

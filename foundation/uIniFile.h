@@ -5,8 +5,10 @@
 // complete.
 #pragma once
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TStream;
@@ -65,17 +67,25 @@ class TIniFile {
     std::string name;
     std::vector<tEntry> entries;
     bool loaded = false;  // read from the file, not added since
+    // The first entry of each key, by its name in lower case: files of many thousand keys
+    // (long scripts) are read and written key by key.
+    std::unordered_map<std::string, size_t> keyIndex;
+    void AddEntry(tEntry e, size_t at);
+    void IndexKeys();
   };
 
   void Load(TStream* file);
   std::string Text() const;
+  tSection& AddSection(const std::string& name, bool loaded);
   tSection* FindSection(const std::string& name);
   const tSection* FindSection(const std::string& name) const;
   const tEntry* FindKey(const std::string& section, const std::string& key) const;
 
   std::string fileName_;
   std::vector<std::string> preamble_;  // lines before the first section
-  std::vector<tSection> sections_;
+  // A list, so that erasing a section leaves the others and the index in place.
+  std::list<tSection> sections_;
+  std::unordered_map<std::string, std::list<tSection>::iterator> sectionIndex_;
   bool modified_ = false;
   bool unreadable_ = false;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/uBuffStream.h"
+#include "foundation/uFormat.h"
 #include "tests/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -173,6 +174,60 @@ TEST_F(IniFileTest, ChangesKeepCommentsBlankLinesAndOrder) {
   EXPECT_EQ(Text(path_), "; mine\r\n[A]\r\n; about x\r\nz=new\r\n\r\n[C]\r\nk=v\r\n");
   TIniFile again(Utf8(path_));
   EXPECT_EQ(again.ReadString("c", "K", ""), "v");
+}
+
+// A file of 200,000 sections and 100,000 keys, their names alike up to the last digits, loads,
+// reads, changes and saves in time linear in its size (looking each name up along the whole
+// file, comparing names letter by letter, would take far past the test limit).
+TEST_F(IniFileTest, HugeFilesAreHandledKeyByKey) {
+  constexpr int kSections = 200000, kKeys = 100000;
+  auto section = [](int i) { return Format("Section of a rather long name %.6d", {i}); };
+  auto key = [](int i) { return Format("Key of a rather long name %.6d", {i}); };
+  std::string text;
+  for (int i = 0; i < kSections; i++)
+    text += "[" + section(i) + "]\r\nk=" + std::to_string(i) + "\r\n";
+  text += "[Many]\r\n";
+  for (int i = 0; i < kKeys; i++) text += key(i) + "=v" + std::to_string(i) + "\r\n";
+  testsupport::WriteFile(path_, Bytes(text));
+
+  TIniFile ini(Utf8(path_));
+  std::vector<std::string> names;
+  ini.ReadSections(names);
+  ASSERT_EQ(names.size(), static_cast<size_t>(kSections + 1));
+  for (int i = 0; i < kSections; i++) ASSERT_EQ(ini.ReadInteger(section(i), "K", -1), i);
+  for (int i = 0; i < kKeys; i++)
+    ASSERT_EQ(ini.ReadString("many", key(i), ""), "v" + std::to_string(i));
+  ini.ReadSection("Many", names);
+  ASSERT_EQ(names.size(), static_cast<size_t>(kKeys));
+
+  // Every section erased but the last, every key rewritten and as many added, as a script save
+  // does.
+  for (int i = 0; i < kSections; i++) ini.EraseSection(section(i));
+  for (int i = 0; i < kKeys; i++) ini.WriteString("Many", key(i), "w");
+  for (int i = kKeys; i < 2 * kKeys; i++) ini.WriteString("Many", key(i), "n");
+  ASSERT_TRUE(ini.UpdateFile());
+  TIniFile again(Utf8(path_));
+  again.ReadSections(names);
+  EXPECT_EQ(names, std::vector<std::string>{"Many"});
+  EXPECT_EQ(again.ReadString("Many", key(0), ""), "w");
+  EXPECT_EQ(again.ReadString("Many", key(2 * kKeys - 1), ""), "n");
+}
+
+// Duplicates: the first of two keys counts; deleting it brings up the second.
+TEST_F(IniFileTest, RepeatedKeysAndSections) {
+  testsupport::WriteFile(path_, Bytes("[A]\r\nx=1\r\nX=2\r\n[B]\r\ny=3\r\n[a]\r\nx=4\r\nz=5\r\n"));
+  TIniFile ini(Utf8(path_));
+  std::vector<std::string> keys;
+  ini.ReadSection("A", keys);
+  EXPECT_EQ(keys, (std::vector<std::string>{"x", "z"}));
+  EXPECT_EQ(ini.ReadString("A", "x", ""), "1");
+  EXPECT_EQ(ini.ReadString("A", "z", ""), "5");
+  ini.DeleteKey("A", "x");
+  EXPECT_EQ(ini.ReadString("A", "x", ""), "2");
+  ini.WriteString("A", "x", "6");
+  ini.WriteString("A", "new", "7");
+  ASSERT_TRUE(ini.UpdateFile());
+  EXPECT_EQ(Text(path_), "[A]\r\nX=6\r\nx=4\r\nz=5\r\nnew=7\r\n[B]\r\ny=3\r\n");
 }
 
 TEST_F(IniFileTest, Utf8NamesAndValues) {

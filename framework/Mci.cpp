@@ -44,6 +44,7 @@ class TSystemMciPlayer : public TMciPlayer {
     open.lpstrElementName = name.c_str();
     if (!Send(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, &open)) return false;
     device_ = open.wDeviceID;
+    notifying_ = false;
     MCI_SET_PARMS set{};
     set.dwTimeFormat = MCI_FORMAT_MILLISECONDS;
     Send(device_, MCI_SET, MCI_SET_TIME_FORMAT | MCI_WAIT, &set);
@@ -55,13 +56,16 @@ class TSystemMciPlayer : public TMciPlayer {
     MCI_GENERIC_PARMS close{};
     mciSendCommandW(device_, MCI_CLOSE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&close));
     device_ = 0;
+    notifying_ = false;
   }
   bool IsOpen() const override { return device_ != 0; }
 
   bool Play(bool wait) override {
     MCI_PLAY_PARMS play{};
     play.dwCallback = reinterpret_cast<DWORD_PTR>(window_);
-    return Send(device_, MCI_PLAY, wait ? MCI_WAIT : MCI_NOTIFY, &play);
+    const bool ok = Send(device_, MCI_PLAY, wait ? MCI_WAIT : MCI_NOTIFY, &play);
+    if (ok && !wait) notifying_ = true;
+    return ok;
   }
   bool Pause() override {
     MCI_GENERIC_PARMS p{};
@@ -185,8 +189,13 @@ class TSystemMciPlayer : public TMciPlayer {
   static LRESULT CALLBACK NotifyProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     if (message == MM_MCINOTIFY) {
       auto* self = reinterpret_cast<TSystemMciPlayer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-      // Only the open device's news: a closed or replaced device may still report.
-      if (self && self->device_ && static_cast<MCIDEVICEID>(l) == self->device_ && self->OnNotify) {
+      // Only the open device's news: a closed or replaced device may still report. Wine's
+      // MPEG device (MP3 files) reports with device id 0: taken while a play of the open
+      // device waits for its end, as nothing else reports to this player's window then.
+      const MCIDEVICEID from = static_cast<MCIDEVICEID>(l);
+      const bool ours =
+          self && self->device_ && (from == self->device_ || (from == 0 && self->notifying_));
+      if (ours && self->OnNotify) {
         TMPNotifyValues v = nvFailure;
         switch (w) {
           case MCI_NOTIFY_SUCCESSFUL: v = nvSuccessful; break;
@@ -205,6 +214,7 @@ class TSystemMciPlayer : public TMciPlayer {
 
   HWND window_ = nullptr;
   MCIDEVICEID device_ = 0;
+  bool notifying_ = false;  // a play was started that reports its end
   uint32_t error_ = 0;
 };
 

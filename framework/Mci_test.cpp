@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -79,33 +80,43 @@ TEST(MciPlayer, DevicesByFileType) {
   }
 }
 
-// A short sound played to its end reports success; without a sound output the play is
-// refused or reports failure, and never a false success.
+// A short sound and an MP3 (decoded by Wine's GStreamer) played to the end report success;
+// without a sound output the play is refused or reports failure, and never a false success.
 TEST(MciPlayer, PlaysToTheEndAndNotifies) {
-  auto player = CreateMciPlayer();
-  ASSERT_TRUE(player->Open(Data("media/boom.wav")));
-  int notes = 0;
-  TMPNotifyValues last = nvAborted;
-  player->OnNotify = [&](TMPNotifyValues v) {
-    notes++;
-    last = v;
-  };
-  const bool started = player->Play(false);
-  const DWORD until = GetTickCount() + 10000;
-  while (started && notes == 0 && GetTickCount() < until) {
-    Application.ProcessMessages();
-    Sleep(10);
-  }
-  if (AudioExpected()) {
-    ASSERT_TRUE(started) << player->ErrorMessage();
-    EXPECT_EQ(notes, 1);
-    EXPECT_EQ(last, nvSuccessful);
-    EXPECT_EQ(player->Position(), player->Length());
-  } else if (started && notes) {
-    std::printf("[ note ] play without a sound server reported %d\n", static_cast<int>(last));
-  } else {
-    std::printf("[ note ] play without a sound server: %s\n",
-                started ? "no notification" : player->ErrorMessage().c_str());
+  for (const char* file : {"media/boom.wav", "media/id3v1.mp3"}) {
+    SCOPED_TRACE(file);
+    auto player = CreateMciPlayer();
+    ASSERT_TRUE(player->Open(Data(file)));
+    int notes = 0;
+    TMPNotifyValues last = nvAborted;
+    player->OnNotify = [&](TMPNotifyValues v) {
+      notes++;
+      last = v;
+    };
+    const bool started = player->Play(false);
+    // Wine's MPEG device rewinds at the end: the furthest position shows the whole was played.
+    uint32_t furthest = 0;
+    const DWORD until = GetTickCount() + 30000;
+    while (started && notes == 0 && GetTickCount() < until) {
+      Application.ProcessMessages();
+      Sleep(10);
+      furthest = std::max(furthest, player->Position());
+    }
+    if (AudioExpected()) {
+      ASSERT_TRUE(started) << player->ErrorMessage();
+      EXPECT_EQ(notes, 1);
+      EXPECT_EQ(last, nvSuccessful);
+      if (std::string(file).ends_with(".wav")) {
+        EXPECT_EQ(player->Position(), player->Length());
+      } else {
+        EXPECT_GT(furthest + 500, player->Length());
+      }
+    } else if (started && notes) {
+      std::printf("[ note ] play without a sound server reported %d\n", static_cast<int>(last));
+    } else {
+      std::printf("[ note ] play without a sound server: %s\n",
+                  started ? "no notification" : player->ErrorMessage().c_str());
+    }
   }
 }
 

@@ -192,6 +192,20 @@ TEST_F(ScriptLibraryTest, ColoursAreHexTextAndAnythingElseIsBlack) {
   EXPECT_EQ(IniTextToColor(""), 0u);
 }
 
+// A script of 300,000 lines saves and reads back whole, in time linear in its lines (each line
+// looked up along the whole file took minutes, past the test limit).
+TEST_F(ScriptLibraryTest, HugeScriptSavesAndReadsBack) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 300000; i++) lines.push_back("C:\\Pictures\\p" + std::to_string(i) + ".jpg");
+  const int n = SaveNew("Huge", lines);
+  tScriptSettings s;
+  int other = 0;
+  std::vector<std::string> back;
+  ASSERT_TRUE(ScriptLibraryEntry(lib_, smRead, n, s, other, back));
+  EXPECT_EQ(back, lines);
+  EXPECT_EQ(ReadScriptFileLines(ScriptLinesFileName(lib_, n)), lines);
+}
+
 TEST_F(ScriptLibraryTest, ScriptFileWithoutSectionHasNoLines) {
   const auto path = (dir_ / "empty.ini").string();
   { std::ofstream f(path); f << "Line 1=a.gif\n"; }

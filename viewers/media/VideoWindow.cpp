@@ -36,6 +36,7 @@ class TChannelDisplay : public TPaintedWindow {
     Create("", WS_CHILD | WS_VISIBLE, x, y, width, height, parent->Handle());
   }
   static constexpr int kRow = 14;
+  static constexpr int kLedWidth = 24, kLedHeight = 11;
   void InvalidateRow(int channel) {
     RECT r = {0, channel * kRow, ClientWidth(), (channel + 1) * kRow};
     InvalidateRect(Handle(), &r, FALSE);
@@ -48,14 +49,11 @@ class TChannelDisplay : public TPaintedWindow {
     canvas.FillRect(all);
     for (int c = 0; c < 16; c++) {
       const int y = c * kRow;
-      // The meter: 8 segments 3 pixels wide in a 24 x 11 box, lit up to the level.
-      const int level = std::min(window_->ChannelLevel(c), 8);
-      for (int s = 0; s < 8; s++) {
-        const bool lit = s < level;
-        TColor colour = !lit ? TColor(0x404040) : s < 5 ? TColor(0x00C000) : s < 7 ? TColor(0x00C0C0) : clRed;
-        canvas.Brush.SetColor(colour);
-        canvas.FillRect({s * 3, y + 1, s * 3 + 2, y + 12});
-      }
+      // The meter: the level's bitmap, its silver gaps in the page's colour.
+      canvas.Brush.SetColor(clBtnFace);
+      if (TBitmap* led = window_->LevelBitmap(window_->ChannelLevel(c)))
+        canvas.BrushCopy({0, y + 1, kLedWidth, y + 1 + kLedHeight}, *led,
+                         {0, 0, kLedWidth, kLedHeight}, clSilver);
       const bool fresh = window_->ChannelFresh(c);
       canvas.Font = Font();
       canvas.Font.SetColor(fresh ? clRed : clBlack);
@@ -253,6 +251,13 @@ bool TVideoWindow::ChannelFresh(int channel) const { return channelFresh_[channe
 
 int TVideoWindow::ChannelLevel(int channel) const { return shownLevel_[channel & 15]; }
 
+HWND TVideoWindow::ChannelDisplayHandle() const { return PaintBox->Handle(); }
+
+TBitmap* TVideoWindow::LevelBitmap(int level) {
+  const size_t i = static_cast<size_t>(std::clamp(level, 0, 8));
+  return i < leds_.size() && !leds_[i]->Empty() ? leds_[i].get() : nullptr;
+}
+
 std::vector<std::pair<std::string, std::string>> TVideoWindow::GridRows() const {
   return {{"Version", "MPEG " + MP3.VersionText()},
           {"Layer", MP3.LayerText()},
@@ -310,6 +315,11 @@ void TVideoWindow::LayoutPages() {
     case pgMusic:
       width = 533;
       height = 22 + 16 * TChannelDisplay::kRow + 8;
+      leds_.clear();
+      for (int i = 0; i <= 16; i++) {
+        leds_.push_back(std::make_unique<TBitmap>());
+        leds_.back()->LoadFromResourceName(Format("LED_%d", {i}));
+      }
       break;
     case pgMp3:
       height = 140;
@@ -631,6 +641,7 @@ void TVideoWindow::DoClose(TCloseAction& action) {
     player_->Stop();
     player_->Close();
     if (midi_) midi_.reset();
+    leds_.clear();
     if (settings_.OnClosed) settings_.OnClosed();
   }
   action = caFree;
@@ -684,7 +695,9 @@ bool OpenMediaWindow(TForm* owner, const std::string& fileName,
                     MsgDlgButtons({mbOK, mbHelp}), settings.MessageSounds, 51);
     return true;
   }
-  const TMediaDeviceInfo device = player->DeviceInfo();
+  TMediaDeviceInfo device;
+  GetMediaDeviceInfo(owner ? reinterpret_cast<intptr_t>(owner->Handle()) : 0, *player,
+                     player->DeviceId(), device);
   TRect rect;
   const bool hasVideo = player->UsesWindow() && player->DisplayRect(rect) &&
                         rect.Right > rect.Left && rect.Bottom > rect.Top;
@@ -712,8 +725,15 @@ bool OpenMediaWindow(TForm* owner, const std::string& fileName,
   window->TakeMidi = std::move(midi);
   window->MP3 = std::move(mp3);
   window->VideoRect = rect;
+  const RECT initial = window->BoundsRect();
+  window->InitialLeft = initial.left;
+  window->InitialTop = initial.top;
   window->Prepare();
   if (owner) owner->Send(WM_VIEWER_SHOWN, 0, reinterpret_cast<LPARAM>(window->Handle()));
+  if (page == pgSound) {
+    const RECT now = window->BoundsRect();
+    window->SetBounds(initial.left, initial.top, now.right - now.left, now.bottom - now.top);
+  }
   if (settings.OnShowing) settings.OnShowing(window);
   if (page == pgMusic)
     window->ShowModal();

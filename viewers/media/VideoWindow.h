@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "foundation/cSlider.h"
+#include "foundation/uMessages.h"
+#include "framework/Bitmap.h"
 #include "framework/Button.h"
 #include "framework/Form.h"
 #include "framework/Label.h"
-#include "foundation/uMessages.h"
 #include "framework/ListBox.h"
 #include "framework/Mci.h"
 #include "framework/Panel.h"
@@ -84,6 +85,10 @@ class TVideoWindow : public TForm {
   bool ChannelFresh(int channel) const;
   int ChannelLevel(int channel) const;
   std::vector<std::pair<std::string, std::string>> GridRows() const;
+  // The music page's meter bitmap for a level ("LED_0" .. "LED_16"; above 8 shows as 8), or
+  // null when the resources were not loaded.
+  TBitmap* LevelBitmap(int level);
+  HWND ChannelDisplayHandle() const;
 
   // Set up by OpenMediaWindow before the window shows.
   std::string FileName, Extension;
@@ -92,6 +97,7 @@ class TVideoWindow : public TForm {
   std::unique_ptr<tMidiFile> TakeMidi;
   TMPEGAudio MP3;
   TRect VideoRect;  // the original display rectangle
+  int InitialLeft = 0, InitialTop = 0;  // where the window was made
   void Prepare();
 
   // The position display: what the timers and WM_MEDIA_REFRESH do.
@@ -131,6 +137,7 @@ class TVideoWindow : public TForm {
   bool refreshArmed_ = false;
   uint64_t tempoChanged_ = 0, signatureChanged_ = 0;
   std::vector<std::string> channels_, tracks_;
+  std::vector<std::unique_ptr<TBitmap>> leds_;
   uint64_t channelChanged_[16] = {};
   bool channelFresh_[16] = {};
   int shownLevel_[16] = {};

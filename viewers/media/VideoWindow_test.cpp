@@ -3,15 +3,17 @@
 #include "viewers/media/VideoWindow.h"
 
 #include <gtest/gtest.h>
+#include <mmsystem.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "foundation/DialogDriver_test.h"
 #include "foundation/SoundMessageDialog.h"
+#include "foundation/uUtil.h"
 #include "framework/Application.h"
 #include "framework/Text.h"
-#include "foundation/uUtil.h"
 #include "tests/TestSupport.h"
 #include "viewers/media/FakeMciPlayer.h"
 #include "viewers/media/uMediaWin.h"
@@ -68,10 +70,18 @@ struct MediaWindowTest : testing::Test {
 
 TEST_F(MediaWindowTest, WavOpensOnTheSoundPageAndPlaysByItself) {
   const std::string file = Data("media/boom.wav");
+  RECT shownAt{};
+  settings.OnShowing = [&](TVideoWindow* w) {
+    window = w;
+    shownAt = w->BoundsRect();
+  };
   ASSERT_TRUE(OpenMediaWindow(nullptr, file, settings));
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->Page(), pgSound);
   EXPECT_EQ(window->HelpContext, 901);
+  // Shown where it was made, at its new size.
+  EXPECT_EQ(shownAt.left, window->InitialLeft);
+  EXPECT_EQ(shownAt.top, window->InitialTop);
   EXPECT_EQ(window->Caption(), "boom.wav");
   TWaveInfo wave;
   ReadWaveInfo(*OpenFileStream(file), wave);
@@ -185,15 +195,34 @@ TEST_F(MediaWindowTest, MidiOnTheSequencerGetsTheMusicPageWithResetFirst) {
   expected.Analyse();
   std::string tracks, ident, length;
   std::vector<std::string> lines;
+  COLORREF meterSegment = 0, meterGap = 0;
   TDriver driver;
   driver
       .Then([&] {
         if (!window || window->l_Tracks->Caption().empty()) return false;
+        for (int level = 0; level <= 16; level++) {
+          TBitmap* led = window->LevelBitmap(level);
+          EXPECT_TRUE(led && led->Width() == 24 && led->Height() == 11) << level;
+        }
         tracks = window->l_Tracks->Caption();
         ident = window->lIdent->Caption();
         length = window->lMPlng->Caption();
         lines = window->ChannelLines();
         return true;
+      })
+      .Then([&] {
+        // Channel 1's meter: the first segment of its level's bitmap, and the background
+        // (left of the text) through the bitmap's silver gap.
+        TBitmap* led = window->LevelBitmap(window->ChannelLevel(0));
+        if (!led) return false;
+        HDC dc = GetDC(window->ChannelDisplayHandle());
+        const COLORREF segment = GetPixel(dc, 0, 5), gap = GetPixel(dc, 2, 5),
+                       background = GetPixel(dc, 26, 5);
+        ReleaseDC(window->ChannelDisplayHandle(), dc);
+        meterSegment = segment;
+        meterGap = gap;
+        return segment == GetPixel(led->Canvas().Handle(), 0, 4) && gap == background &&
+               gap != RGB(192, 192, 192);
       })
       .Then([&] { return fake && fake->Mode() == mpPlaying; })
       .Then([&] {
@@ -208,7 +237,7 @@ TEST_F(MediaWindowTest, MidiOnTheSequencerGetsTheMusicPageWithResetFirst) {
   driver.Start();
   ASSERT_TRUE(OpenMediaWindow(nullptr, file, settings));  // modal: returns when closed
   std::filesystem::remove(reset, ec);
-  EXPECT_FALSE(driver.TimedOut());
+  EXPECT_FALSE(driver.TimedOut()) << std::hex << meterSegment << " " << meterGap;
   EXPECT_EQ(closed, 1);
   ASSERT_GE(calls->size(), 4u);
   EXPECT_NE((*calls)[0].find("reset.mid"), std::string::npos);
@@ -265,6 +294,98 @@ TEST_F(MediaWindowTest, VideoPageSizesAndGuardsALengthOfZero) {
   CloseWindow();
 }
 
+bool AudioExpected() {
+  const char* v = std::getenv("TAVIS_AUDIO");
+  return v && std::string(v) == "1";
+}
+
+// Records the default input: beside the tests' private sound server that is the monitor of its
+// one null sink, so what the programs play comes back here.
+class TSinkListener {
+ public:
+  bool Start() {
+    WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
+    if (waveInOpen(&in_, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR)
+      return false;
+    for (size_t i = 0; i < kBuffers; i++) {
+      buffers_[i].assign(4000, 0);  // half a second each
+      headers_[i] = WAVEHDR{};
+      headers_[i].lpData = reinterpret_cast<LPSTR>(buffers_[i].data());
+      headers_[i].dwBufferLength = static_cast<DWORD>(buffers_[i].size() * 2);
+      waveInPrepareHeader(in_, &headers_[i], sizeof(WAVEHDR));
+      waveInAddBuffer(in_, &headers_[i], sizeof(WAVEHDR));
+    }
+    return waveInStart(in_) == MMSYSERR_NOERROR;
+  }
+  // Stops and gives the loudest sample heard.
+  int Peak() {
+    if (!in_) return 0;
+    waveInReset(in_);
+    int peak = 0;
+    for (size_t i = 0; i < kBuffers; i++) {
+      const size_t n = headers_[i].dwBytesRecorded / 2;
+      for (size_t k = 0; k < n && k < buffers_[i].size(); k++)
+        peak = std::max(peak, std::abs(static_cast<int>(buffers_[i][k])));
+      waveInUnprepareHeader(in_, &headers_[i], sizeof(WAVEHDR));
+    }
+    waveInClose(in_);
+    in_ = nullptr;
+    return peak;
+  }
+  ~TSinkListener() { Peak(); }
+
+ private:
+  static constexpr size_t kBuffers = 60;
+  HWAVEIN in_ = nullptr;
+  std::vector<int16_t> buffers_[kBuffers];
+  WAVEHDR headers_[kBuffers] = {};
+};
+
+// An MP3 played in the media window with the system's player comes out of the sound server's
+// sink and reports its end.
+TEST(MediaWindowReal, Mp3PlaysToItsEnd) {
+  if (!AudioExpected()) GTEST_SKIP() << "no sound server (tests/with-sound-server.sh)";
+  TSinkListener listener;
+  ASSERT_TRUE(listener.Start());
+  TVideoWindow* window = nullptr;
+  int closed = 0, ends = 0;
+  TMPNotifyValues end = nvAborted;
+  TMediaWindowSettings settings;
+  settings.OnShowing = [&](TVideoWindow* w) {
+    window = w;
+    w->Player().OnNotify = [&](TMPNotifyValues v) {
+      ends++;
+      end = v;
+    };
+  };
+  settings.OnClosed = [&] { closed++; };
+  ASSERT_TRUE(OpenMediaWindow(nullptr, Data("media/id3v1.mp3"), settings));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Page(), pgMp3);
+  // Wine's MPEG device rewinds at the end: the furthest position shows the whole was played.
+  uint32_t furthest = 0;
+  const DWORD until = GetTickCount() + 60000;
+  while (ends == 0 && GetTickCount() < until) {
+    Application.ProcessMessages();
+    Sleep(10);
+    furthest = std::max(furthest, window->Player().Position());
+  }
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(end, nvSuccessful);
+  const uint32_t length = window->Player().Length();
+  EXPECT_GT(length, 1900u);  // ffprobe: 2.04 s
+  EXPECT_GT(furthest + 500, length);
+  const int peak = listener.Peak();
+  EXPECT_GT(peak, 1000) << "the sink heard nothing";
+  PostMessageW(window->Handle(), WM_CLOSE, 0, 0);
+  const DWORD closeUntil = GetTickCount() + 20000;
+  while (!closed && GetTickCount() < closeUntil) {
+    Application.ProcessMessages();
+    Sleep(10);
+  }
+  EXPECT_EQ(closed, 1);
+}
+
 // The system's player on a sound, an MPEG file, a MIDI file and a video: each opens on its
 // page with its information.
 TEST(MediaWindowReal, OpensEveryKindWithTheSystemPlayer) {
@@ -312,13 +433,8 @@ TEST(MediaWindowReal, OpensEveryKindWithTheSystemPlayer) {
           return true;
         });
     driver.Start();
-    if (!OpenMediaWindow(nullptr, c.file, settings)) {
-      // Wine opens MPEG audio only with a decoder of its media framework installed; the
-      // window then refuses silently, as it should.
-      EXPECT_EQ(c.page, pgMp3) << "refused";
-      std::printf("[ note ] the system's player cannot open %s here\n", c.file.c_str());
-      continue;
-    }
+    // MPEG audio too: Wine decodes it through GStreamer's plugins, which setup installs.
+    ASSERT_TRUE(OpenMediaWindow(nullptr, c.file, settings)) << "refused";
     const DWORD until = GetTickCount() + 20000;
     while (!closed && GetTickCount() < until) {
       Application.ProcessMessages();

@@ -276,12 +276,15 @@ void TMPEGAudio::ReadStream(TStream& stream) {
       HeaderPosition = FileLength + 1;
       break;
     }
-    // A header counts only when the next frame starts with one too.
+    // A header counts only when the next frame starts with one of the same stream: version,
+    // layer, sample rate and mono or not never change between frames, and data that merely
+    // looks like two headers (long runs of set bits in a free-format file) rarely agrees on all.
     uint8_t next[4];
     TMPEGAudio probe;
     probe.FileLength = FileLength;
     if (reader.Read(HeaderPosition + FrameLength, next, 4)) probe.DecodeHeader(Be32(next));
-    if (probe.IsValid()) {
+    if (probe.IsValid() && probe.Version == Version && probe.Layer == Layer &&
+        probe.SampleRate == SampleRate && (probe.Mode == 3) == (Mode == 3)) {
       ReadTag(stream);
       break;
     }

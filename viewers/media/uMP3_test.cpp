@@ -223,6 +223,60 @@ TEST_F(MP3Test, SearchSkipsFalseSyncsAndNeedsASecondHeader) {
   EXPECT_EQ(mp3.GenreNr, 255);
 }
 
+// The second header must be of the same stream as the first.
+TEST_F(MP3Test, SecondHeaderOfAnotherStreamConfirmsNothing) {
+  struct Case {
+    const char* name;
+    uint32_t first, second;  // the first an MPEG 1 layer I header at 44100 Hz
+    bool confirmed;
+  } cases[] = {
+      {"same stream", 0xFFFF9000u, 0xFFFF9040u, true},  // stereo, then joint stereo
+      {"mono after stereo", 0xFFFF4203u, 0xFFFFD3FFu, false},
+      {"another layer", 0xFFFF9000u, 0xFFFB9000u, false},
+      {"another sample rate", 0xFFFF9000u, 0xFFFF9400u, false},
+      {"another version", 0xFFFF9000u, 0xFFF79000u, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes(600, 0x11);
+    Put32(bytes, 100, c.first);
+    TMPEGAudio probe;
+    probe.FileLength = 600;
+    probe.DecodeHeader(c.first);
+    ASSERT_TRUE(probe.IsValid());
+    Put32(bytes, 100 + probe.FrameLength, c.second);
+    const TMPEGAudio mp3 = ReadBytes(bytes);
+    EXPECT_EQ(mp3.IsValid(), c.confirmed);
+    EXPECT_EQ(mp3.HeaderPosition, c.confirmed ? 100 : 601);
+  }
+}
+
+// lame's free-format files (no bit rate in the header) hold no header this reader can use; runs
+// of set bits in their sine data looked like a layer I header followed by another.
+TEST_F(MP3Test, FreeFormatFilesFromLameShowNoFalseHeader) {
+  for (const char* tool : {"sox", "lame"})
+    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << "no " << tool;
+  const auto dir = testsupport::ScratchDir("mp3_free");
+  for (const char* rate : {"44100", "48000"}) {
+    const std::string wav = (dir / (std::string(rate) + ".wav")).string();
+    ASSERT_EQ(testsupport::Run("sox -D -n -r " + std::string(rate) + " -c 2 '" + wav +
+                               "' synth 3 sine 440 sine 660"),
+              0);
+    for (const char* bits : {"320", "400", "450"}) {
+      SCOPED_TRACE(std::string(rate) + " Hz, " + bits + " kbit/s");
+      const std::string path = (dir / (std::string(rate) + "_" + bits + ".mp3")).string();
+      ASSERT_EQ(testsupport::Run(std::string("lame --quiet --freeformat -b ") + bits + " '" + wav +
+                                 "' '" + path + "'"),
+                0);
+      TMPEGAudio mp3;
+      ASSERT_EQ(mp3.ReadFile(path), 0);
+      EXPECT_FALSE(mp3.IsValid());
+      EXPECT_EQ(mp3.HeaderPosition, mp3.FileLength + 1);
+      EXPECT_EQ(mp3.Layer, 0);
+    }
+  }
+}
+
 TEST_F(MP3Test, TagFields) {
   std::vector<uint8_t> bytes = Frames(4);
   std::vector<uint8_t> tag(128, 0);

@@ -22,6 +22,19 @@ TMediaPage ChooseMediaPage(const std::string& lowerExt, bool mp3HeaderFound, boo
   return deviceType == mciDevSequencer ? pgMusic : pgSound;
 }
 
+void GetMediaDeviceInfo(intptr_t /*window*/, TMciPlayer& player, uint32_t deviceId,
+                        TMediaDeviceInfo& info) {
+  info = TMediaDeviceInfo{};
+  if (deviceId == 0 || deviceId != player.DeviceId()) return;
+  info = player.DeviceInfo();
+  const bool volumeKind = info.DeviceType == mciDevDigitalVideo ||
+                          info.DeviceType == mciDevWaveAudio || info.DeviceType == mciDevSequencer;
+  if (!info.HasAudio || !volumeKind) {
+    info.VolumeAdjustable = false;
+    info.Volume = 0;
+  }
+}
+
 std::string MediaTimeText(uint64_t ms) {
   const uint64_t inDay = ms % 86400000;
   return Format("%d:%.2d", {(inDay / 60000) % 60, (inDay / 1000) % 60});

@@ -34,6 +34,14 @@ int PositionTickFrequency(int width);
 void VideoDisplaySize(int movieDisplaySize, int notebookWidth, int videoWidth, int videoHeight,
                       int& width, int& height);
 
+// The facts of the device that `deviceId` names in the window's player: type, whether it has
+// video and audio, and whether its output volume can be set (with the volume). Without audio
+// nothing is adjustable; only digital video and waveform audio (the wave output) and the
+// sequencer (the MIDI output) can be. A device id that is not the player's open device gives
+// nothing. `window` is the window the device plays for (opaque here).
+void GetMediaDeviceInfo(intptr_t window, TMciPlayer& player, uint32_t deviceId,
+                        TMediaDeviceInfo& info);
+
 enum TMPBtnType { btPlay, btPause, btStop, btBack };
 struct TMPButtons {
   bool Play = false, Pause = false, Stop = false, Back = false;

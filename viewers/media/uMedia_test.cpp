@@ -61,6 +61,37 @@ TEST(MediaRules, TimesSliderAndSizes) {
   EXPECT_EQ(w, 640);
 }
 
+TEST(MediaRules, DeviceInfo) {
+  struct Case {
+    const char* name;
+    TMediaDeviceInfo reported;
+    bool adjustable;
+  } cases[] = {
+      {"wave", {mciDevWaveAudio, true, false, true, 0x4000}, true},
+      {"video", {mciDevDigitalVideo, true, true, true, 0x4000}, true},
+      {"sequencer", {mciDevSequencer, true, false, true, 0x4000}, true},
+      {"no audio", {mciDevWaveAudio, true, false, false, 0x4000}, false},
+      {"CD audio", {mciDevCdAudio, true, false, true, 0x4000}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFakeMciPlayer player;
+    player.Info = c.reported;
+    TMediaDeviceInfo info;
+    GetMediaDeviceInfo(0, player, player.DeviceId(), info);
+    EXPECT_EQ(info.DeviceType, 0u) << "nothing open";
+    player.Open("x");
+    GetMediaDeviceInfo(0, player, player.DeviceId() + 1, info);
+    EXPECT_EQ(info.DeviceType, 0u) << "another device";
+    GetMediaDeviceInfo(0, player, player.DeviceId(), info);
+    EXPECT_EQ(info.DeviceType, c.reported.DeviceType);
+    EXPECT_EQ(info.HasVideo, c.reported.HasVideo);
+    EXPECT_EQ(info.HasAudio, c.reported.HasAudio);
+    EXPECT_EQ(info.VolumeAdjustable, c.adjustable);
+    EXPECT_EQ(info.Volume, c.adjustable ? 0x4000u : 0u);
+  }
+}
+
 struct SessionTest : testing::Test {
   TFakeMciPlayer player;
   uint64_t now = 1000;

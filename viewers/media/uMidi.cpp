@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 
 #include "foundation/uBuffStream.h"
 #include "foundation/uFormat.h"
@@ -291,12 +292,17 @@ uint64_t tMidiFile::TimeOfTick(uint64_t tick) const {
 
 void tMidiFile::TempoChange(uint64_t tick, uint32_t tempo, bool counting) {
   if (tempo < 1 || tempo == CurrentTempo) return;
+  // Playback starts at the first tempo, so the ticks before it count at that tempo too: the
+  // first change of the counting pass takes effect from tick 0, as it does when playing.
+  const bool first = counting && TempoCount == 0;
   if (counting) {
-    if (TempoCount == 0) FirstTempo = tempo;
+    if (first) FirstTempo = tempo;
     TempoCount++;
   }
-  msAccumulator_ = TimeOfTick(tick);
-  lastTempoTick_ = tick;
+  if (!first) {
+    msAccumulator_ = TimeOfTick(tick);
+    lastTempoTick_ = tick;
+  }
   CurrentTempo = tempo;
   SetRates();
   if (!counting) Notify(WM_MIDI_TEMPO, BeatsPerMinute, "");
@@ -323,27 +329,43 @@ void tMidiFile::MatchNames(tMidiTrack& track, int channel) {
   }
 }
 
-uint64_t tMidiFile::NextStepTick(bool& any) const {
-  uint64_t next = UINT64_MAX;
-  any = false;
-  for (const auto& t : Tracks) {
-    if (!t->UsedUp()) {
-      any = true;
-      next = std::min(next, t->NextTick);
-    }
-  }
-  return any ? next : 0x7FFFFFFF;
+void tMidiFile::QueueTracks() {
+  queue_.clear();
+  for (uint32_t i = 0; i < Tracks.size(); ++i)
+    if (!Tracks[i]->UsedUp()) queue_.emplace_back(Tracks[i]->NextTick, i);
+  std::make_heap(queue_.begin(), queue_.end(), std::greater<>());
 }
 
+uint64_t tMidiFile::NextStepTick(bool& any) const {
+  any = !queue_.empty();
+  return any ? queue_.front().first : 0x7FFFFFFF;
+}
+
+// The tracks due at the tick are processed in file order, as a tempo or a program change on
+// one track must come before the notes of the next.
 void tMidiFile::Step(uint64_t tick, bool counting) {
-  for (auto& t : Tracks) {
-    t->Counting = counting;
-    while (!t->UsedUp() && t->NextTick <= tick) t->ReadEvent(tick);
+  due_.clear();
+  while (!queue_.empty() && queue_.front().first <= tick) {
+    std::pop_heap(queue_.begin(), queue_.end(), std::greater<>());
+    due_.push_back(queue_.back().second);
+    queue_.pop_back();
+  }
+  std::sort(due_.begin(), due_.end());
+  TrackVisits += due_.size();
+  for (uint32_t i : due_) {
+    tMidiTrack& t = *Tracks[i];
+    t.Counting = counting;
+    while (!t.UsedUp() && t.NextTick <= tick) t.ReadEvent(tick);
+    if (!t.UsedUp()) {
+      queue_.emplace_back(t.NextTick, i);
+      std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
+    }
   }
 }
 
 void tMidiFile::Reset() {
   for (auto& t : Tracks) t->Rewind();
+  QueueTracks();
   lastTempoTick_ = 0;
   msAccumulator_ = 0;
   CurrentTime = 0;

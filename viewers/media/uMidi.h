@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Notifications sent to the window during AdvanceTo (never during the analysis).
@@ -95,6 +96,9 @@ class tMidiFile {
   uint16_t StandardMatches = 0, MT32Matches = 0;
   uint8_t LowestPan = 127, HighestPan = 0;
   std::vector<std::unique_ptr<tMidiTrack>> Tracks;
+  // Tracks taken up by steps since the file was made: a step costs only the tracks with an
+  // event at its tick, so a file of many tracks is stepped in time linear in its events.
+  uint64_t TrackVisits = 0;
 
   // Largest file loaded; MIDI files are small, so anything above is not read at all.
   static constexpr int64_t kMaxFileSize = 32 << 20;
@@ -111,7 +115,13 @@ class tMidiFile {
   void MatchNames(tMidiTrack& track, int channel);
   void Notify(unsigned message, uintptr_t wParam, const std::string& text);
 
+  void QueueTracks();
+
   std::vector<uint8_t> bytes_;
+  // Tracks with events left, by (next tick, index): a min-heap, so that a step costs the
+  // tracks it processes and not every track of the file.
+  std::vector<std::pair<uint64_t, uint32_t>> queue_;
+  std::vector<uint32_t> due_;
   const uint8_t* programMap_ = nullptr;  // null: the standard (identity) map
   uint64_t lastTempoTick_ = 0;
   uint64_t msAccumulator_ = 0;

@@ -138,6 +138,61 @@ TEST(MidiFile, LengthsAndTempi) {
   }
 }
 
+bool AllUsedUp(const tMidiFile& f) {
+  for (const auto& t : f.Tracks)
+    if (!t->UsedUp()) return false;
+  return true;
+}
+
+// Playback starts at the first tempo, wherever it stands: the length counts the ticks before it
+// at that tempo too, so that the last event falls due exactly at the length on the play clock.
+TEST(MidiFile, TicksBeforeTheFirstTempoCountAsPlaybackPlaysThem) {
+  struct Case {
+    const char* name;
+    std::vector<TrackBuilder> tracks;
+    uint64_t length;
+  } cases[] = {
+      // 384 ticks at 192 ticks per second (the old count took 192 of them at 380 per second).
+      {"tempo after a note",
+       {TrackBuilder().Note(0, 0, 192).Tempo(0, 500000).Note(0, 0, 192).End()},
+       2000},
+      {"tempo on its own track, later",
+       {TrackBuilder().Tempo(96, 250000).End(), TrackBuilder().Note(0, 0, 384).End()},
+       1000},
+      // 192 ticks at the first tempo, then 96 at twice its speed.
+      {"a second tempo after the first",
+       {TrackBuilder().Note(0, 0, 96).Tempo(0, 500000).Tempo(96, 250000).End(96)},
+       1250},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tMidiFile f = Analysed(MidiFile(96, c.tracks));
+    EXPECT_EQ(f.Length, c.length);
+    f.Reset();
+    f.AdvanceTo(c.length - 1);
+    EXPECT_FALSE(AllUsedUp(f));
+    f.AdvanceTo(c.length);
+    EXPECT_TRUE(AllUsedUp(f));
+    EXPECT_EQ(f.CurrentTime, c.length);
+  }
+}
+
+// Thousands of tracks, each with notes at ticks of its own: analysing and playing take up each
+// track only at its own events (looking at every track at every tick took minutes).
+TEST(MidiFile, ManyTracksCostTheirEventsOnly) {
+  constexpr int kTracks = 30000;
+  std::vector<TrackBuilder> tracks(kTracks);
+  for (int i = 0; i < kTracks; i++) tracks[i].Note(static_cast<uint32_t>(i), i % 16, 5).End(1);
+  tMidiFile f = Analysed(MidiFile(96, tracks));
+  ASSERT_EQ(f.Tracks.size(), static_cast<size_t>(kTracks));
+  EXPECT_EQ(f.Length, (kTracks - 1 + 6) * 1000ull / 380);
+  // Three events a track (note on, note off, end), each due at a tick of its own.
+  EXPECT_LE(f.TrackVisits, 3ull * kTracks);
+  f.AdvanceTo(f.Length);
+  EXPECT_TRUE(AllUsedUp(f));
+  EXPECT_LE(f.TrackVisits, 6ull * kTracks);
+}
+
 TEST(MidiFile, RunningStatusTruncationAndNoHeader) {
   // Note-ons on channel 3 under running status, then the track is cut inside an event.
   TrackBuilder t;
@@ -251,13 +306,24 @@ def song(fmt, tpb):
 for fmt in (0, 1):
     for tpb in (96, 480):
         song(fmt, tpb)
+# Notes before the first tempo, which is mido's default of 120 beats per minute.
+f = mido.MidiFile(type=1, ticks_per_beat=96)
+a = mido.MidiTrack(); f.tracks.append(a)
+a.append(mido.MetaMessage('set_tempo', tempo=500000, time=192))
+a.append(mido.MetaMessage('set_tempo', tempo=400000, time=192))
+b = mido.MidiTrack(); f.tracks.append(b)
+for i in range(8):
+    b.append(mido.Message('note_on', channel=1, note=60, velocity=80, time=48))
+    b.append(mido.Message('note_off', channel=1, note=60, time=48))
+f.save(d + '/late_tempo.mid')
 )PY";
   testsupport::WriteFile(dir / "make.py", Bytes(script.begin(), script.end()));
   ASSERT_EQ(testsupport::Run("/usr/bin/python3 '" + (dir / "make.py").string() + "' '" +
                              dir.string() + "'"),
             0);
   std::vector<std::filesystem::path> files;
-  for (const char* n : {"f0_96.mid", "f0_480.mid", "f1_96.mid", "f1_480.mid"}) files.push_back(dir / n);
+  for (const char* n : {"f0_96.mid", "f0_480.mid", "f1_96.mid", "f1_480.mid", "late_tempo.mid"})
+    files.push_back(dir / n);
   for (const char* n : {"media/f0.mid", "media/f1.mid", "media/abc.mid"})
     if (std::filesystem::exists(testsupport::TestData(n))) files.push_back(testsupport::TestData(n));
   for (const auto& path : files) {

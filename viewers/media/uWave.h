@@ -19,7 +19,9 @@ struct TWaveInfo {
 
 // Walks the chunks from offset 12 (the RIFF header is not checked) until a data chunk with bytes
 // and a PCM or ADPCM format have both been seen, or the file ends. Only format tags 1 and 2 fill
-// the format fields. Positions are 64-bit, so a huge chunk size ends the walk instead of wrapping.
+// the format fields; an extensible format counts by its sub-format's tag, and a format chunk of
+// fewer than 16 bytes fills nothing. The pad byte after a chunk of odd size is skipped when
+// there. Positions are 64-bit, so a huge chunk size ends the walk instead of wrapping.
 void ReadWaveInfo(TStream& stream, TWaveInfo& info);
 
 // "%d samples per second %s-bit %ssigned %s".
