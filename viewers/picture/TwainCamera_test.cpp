@@ -128,7 +128,9 @@ class TwainCamera : public testing::Test {
       SCOPED_TRACE(std::to_string(bmp.Width()) + " x " + std::to_string(bmp.Height()));
       auto ref = pictures_.find({bmp.Width(), bmp.Height()});
       EXPECT_NE(ref, pictures_.end());
-      if (ref != pictures_.end()) EXPECT_LE(LargestDifference(bmp, ref->second), 1);
+      if (ref != pictures_.end()) {
+        EXPECT_LE(LargestDifference(bmp, ref->second), 1);
+      }
     }
     return opened;
   }
