@@ -451,6 +451,7 @@ BOOL CALLBACK CollectCutCaptions(HWND c, LPARAM p) {
     if (w[i] == L'&' && i + 1 < w.size()) ++i;
     shown += w[i];
   }
+  while (!shown.empty() && shown.back() == L' ') shown.pop_back();  // blanks show nothing
   HDC dc = GetDC(c);
   HFONT font = reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0));
   HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
@@ -735,9 +736,9 @@ TEST_F(PicturePrinting, DetailsPrintTheColouredTextUnderTheCaption) {
   TDriver d;
   d.Then([] { return dialogtest::PressButton("Print", "OK"); });
   d.Start();
-  PostMessageW(doc->PrintBtn->Handle(), BM_CLICK, 0, 0);
-  ASSERT_TRUE(PumpUntil([&] { return d.Finished(); }, 20000));
-  const std::string pdf = output_.NextPdf();
+  doc->PrintBtn->Click();  // returns when the print dialog was answered and the text printed
+  EXPECT_TRUE(d.Finished());
+  const std::string pdf = output_.NextPdf("quarters.ppm_details");
   ASSERT_FALSE(pdf.empty());
   const std::vector<std::string> pages = output_.PageTexts(pdf);
   ASSERT_FALSE(pages.empty());
