@@ -537,7 +537,17 @@ int tThumbnails::AddVolumeLabel(const std::string& label) {
     SplitLine(labels_.Lines()[static_cast<size_t>(i)], name, value);
     if (Platform().CompareTextLocale(name, label) == 0) labels_.Delete(i);
   }
+  // The count of lines, as a rule; but a damaged or deleted line can leave that number taken by
+  // another label, and two disks must never share one.
   number = labels_.Count() + 1;
+  auto taken = [this, &name, &value](int n) {
+    for (const std::string& line : labels_.Lines()) {
+      SplitLine(line, name, value);
+      if (ParseNumber(value) == n) return true;
+    }
+    return false;
+  };
+  while (taken(number)) ++number;
   labels_.Add(Format("%s=%d", {label, number}));
   labels_.SaveToFile(FileName(2));
   return number;

@@ -486,6 +486,29 @@ TEST_F(ThumbnailsTest, VolumeLabels) {
   EXPECT_EQ(db.VolumeLabels().Count(), 3);
 }
 
+TEST_F(ThumbnailsTest, NewVolumeLabelsNeverTakeANumberAlreadyHeld) {
+  struct Case {
+    const char* lines;
+    const char* label;
+    int number;
+  } cases[] = {
+      {"A=2\r\nB=x\r\n", "B", 3},      // the damaged line goes, and count + 1 is A's
+      {"A=3\r\nB=x\r\n", "NEW", 4},    // count + 1 is A's
+      {"A=1\r\nB=2\r\n", "NEW", 3},    // the usual case: count + 1
+      {"A=03\r\nB=\r\n", "B", 2},      // an empty number holds nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    tRawDb raw("thumbdb_labels_taken");
+    const std::string text = c.lines;
+    WriteFile(raw.File(2), std::vector<uint8_t>(text.begin(), text.end()));
+    tThumbnails db(raw.base);
+    EXPECT_EQ(db.AddVolumeLabel(c.label), c.number);
+    EXPECT_EQ(db.VolumeLabelOf(c.number), c.label);
+    EXPECT_EQ(db.VolumeNumberOf(c.label), c.number);
+  }
+}
+
 TEST_F(ThumbnailsTest, NonPictureFiles) {
   tRawDb raw("thumbdb_nonpic");
   tThumbnails db(raw.base);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "foundation/DialogDriver_test.h"
+#include "foundation/SoundMessageDialog.h"
 #include "foundation/uBuffStream.h"
 #include "framework/Application.h"
 #include "framework/Button.h"
@@ -33,6 +34,7 @@
 #include "viewers/print/uPrintListing.h"
 #include "viewers/text/TextWindow.h"
 #include "viewers/zip/ZipForm.h"
+#include "viewers/zip/ZipTestKit.h"
 
 namespace fs = std::filesystem;
 
@@ -122,6 +124,37 @@ TEST(ZipWindow, ListsExtractsAndOpens) {
   int files = 0;
   for (auto& p : fs::recursive_directory_iterator(out)) files += p.is_regular_file();
   EXPECT_EQ(files, rows);
+  form->Close();
+  Pump();
+}
+
+// An entry named after a device is refused at once (Windows would take every numbered name of
+// it for an existing file), and the warning names the entry and the cause.
+TEST(ZipWindow, DeviceNameRefusedWithItsCause) {
+  const fs::path dir = testsupport::ScratchDir("zipdev");
+  const fs::path archive = dir / "dev.zip";
+  testsupport::WriteFile(archive, MakeZip({{"fine.txt", "ok", "ok"}, {"aux.txt", "device", "device"}}));
+  auto stream = Open(archive);
+  ASSERT_TRUE(OpenZipWindow(nullptr, stream));
+  auto* form = dynamic_cast<TZipForm*>(Screen.Forms.back());
+  ASSERT_NE(form, nullptr);
+  ASSERT_EQ(form->List->Count(), 2);
+  std::string text;
+  dialogtest::TDriver driver;
+  driver.Then([&] {
+    HWND box = dialogtest::FindForm("Warning");
+    if (!box) return false;
+    if (auto* message = dynamic_cast<TMessageForm*>(TWindow::FromHandle(box))) text = message->Message()->Caption();
+    PostMessageW(box, WM_CLOSE, 0, 0);
+    return true;
+  });
+  driver.Start();
+  form->ExtractAllTo((dir / "out").string());
+  EXPECT_FALSE(driver.TimedOut());
+  EXPECT_EQ(text, "1 of 2 files extracted (aux.txt: name refused: it leaves the folder or names a device)");
+  EXPECT_EQ(form->StatusBar1->PanelText(1), "1 files extracted");
+  EXPECT_TRUE(fs::exists(dir / "out" / "fine.txt"));
+  EXPECT_EQ(form->OpenEntry(1), "");  // opening it for viewing is refused too
   form->Close();
   Pump();
 }
