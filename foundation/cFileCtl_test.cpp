@@ -24,6 +24,7 @@
 #include "framework/Timer.h"
 #include "tests/MouseInput.h"
 #include "tests/TestSupport.h"
+#include "tests/WineDrives.h"
 
 namespace fs = std::filesystem;
 
@@ -649,4 +650,68 @@ TEST(Browser, DriveComboCasesMasksAndDrivesThatAreNotThere) {
   drives->Send(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
   drives->Send(WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
   EXPECT_EQ(rightClicks, 1);
+}
+
+namespace {
+// The glyph the combo draws for its item: the same picture as the named resource.
+bool SameGlyph(void* object, const char* resource) {
+  auto* glyph = static_cast<TBitmap*>(object);
+  TBitmap want;
+  if (!glyph || !want.LoadFromResourceName(resource)) return false;
+  std::vector<uint8_t> a, abits, b, bbits;
+  return glyph->GetDIB(a, abits) && want.GetDIB(b, bbits) && abits == bbits;
+}
+
+int ItemOfDrive(TOrvex_DriveCombo& drives, char letter) {
+  for (int i = 0; i < drives.Count(); ++i)
+    if (drives.String(i).rfind(std::string(1, letter) + ":", 0) == 0) return i;
+  return -1;
+}
+}  // namespace
+
+// Drives of every kind Wine can make: each listed with its glyph and text, a removable disk's
+// label read again when it is chosen again (another disk put in), a fixed one left alone.
+TEST(Browser, DriveComboShowsEachKindOfDrive) {
+  testsupport::tWineDrive floppy('R', DRIVE_REMOVABLE, "Trip");
+  testsupport::tWineDrive cdrom('S', DRIVE_CDROM, "Disc1");
+  testsupport::tWineDrive network('N', DRIVE_REMOTE, "Share");
+  testsupport::tWineDrive fixed('F', DRIVE_FIXED, "Data");
+  for (auto* d : {&floppy, &cdrom, &network, &fixed}) ASSERT_TRUE(d->Ok()) << d->Root();
+  TForm form(nullptr);
+  auto* drives = new TOrvex_DriveCombo(&form, &form, 0, 0, 200, 300);
+  form.FinishCreate();
+  form.Show();
+  struct Row {
+    char letter;
+    const char* text;
+    const char* glyph;
+  } rows[] = {{'r', "r:", "FLOPPY"},
+              {'s', "s: [disc1]", "CDROM"},
+              {'n', "n: [share]", "NETWORK"},  // no network name: the volume text
+              {'f', "f: [data]", "HARD"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.letter);
+    const int i = ItemOfDrive(*drives, r.letter);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(drives->String(i), r.text);
+    EXPECT_TRUE(SameGlyph(drives->Object(i), r.glyph));
+  }
+  drives->SetDrive('r');
+  EXPECT_EQ(drives->Drive(), 'r');
+  EXPECT_TRUE(drives->DriveIsRemovable());
+  EXPECT_EQ(drives->String(drives->ItemIndex()), "r: [trip]");
+  ASSERT_TRUE(floppy.Map(DRIVE_REMOVABLE, "Work"));
+  drives->SetDrive('r');  // the same removable drive again: its label is read again
+  EXPECT_EQ(drives->String(drives->ItemIndex()), "r: [work]");
+  EXPECT_TRUE(drives->RefreshRemovable());
+  drives->SetDrive('s');
+  EXPECT_TRUE(drives->DriveIsRemovable());  // a CD-ROM counts as removable
+  EXPECT_EQ(drives->String(drives->ItemIndex()), "s: [disc1]");
+  drives->SetDrive('f');
+  EXPECT_FALSE(drives->DriveIsRemovable());
+  EXPECT_FALSE(drives->RefreshRemovable());
+  ASSERT_TRUE(fixed.Map(DRIVE_FIXED, "Other"));
+  drives->SetDrive('f');  // a fixed drive chosen again: nothing is read
+  EXPECT_EQ(drives->String(drives->ItemIndex()), "f: [data]");
+  dialogtest::Screenshot(form.Handle(), "drive-combo");
 }

@@ -102,12 +102,27 @@ std::string FindAssociatedProgram(const std::string& path) {
   return Platform().AssociatedProgram(path);
 }
 
+bool IsDosDeviceName(const std::string& name) {
+  std::string stem = name.substr(0, name.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
+  for (const char* device : kDevices)
+    if (stem == device) return true;
+  // COM1..COM9 and LPT1..LPT9, also with a superscript digit (UTF-8 of the Latin-1 one).
+  if (stem.size() < 4 || (stem.compare(0, 3, "COM") != 0 && stem.compare(0, 3, "LPT") != 0)) return false;
+  const std::string digit = stem.substr(3);
+  return (digit.size() == 1 && digit[0] >= '1' && digit[0] <= '9') || digit == "\xC2\xB9" ||
+         digit == "\xC2\xB2" || digit == "\xC2\xB3";
+}
+
 std::string NewFolderName(const std::string& folder) {
-  for (int64_t n = 1;; ++n) {
+  for (int64_t n = 1; n <= kMaxFreeNameTries; ++n) {
     const std::string candidate =
         n < 2 ? std::string("New Folder") : "New Folder (" + std::to_string(n) + ")";
     if (IsFree(AddBackslash(folder) + candidate)) return candidate;
   }
+  return "";
 }
 
 std::string UniqueFileName(const std::string& path) {
@@ -127,11 +142,13 @@ std::string UniqueFileName(const std::string& path) {
       while (!base.empty() && static_cast<unsigned char>(base.back()) <= ' ') base.pop_back();
     }
   }
-  for (;; ++n) {
+  if (IsDosDeviceName(base + extension)) return "";
+  for (int tries = 0; tries < kMaxFreeNameTries; ++tries, ++n) {
     const std::string candidate =
         folder + (n < 2 ? base : base + " (" + std::to_string(n) + ")") + extension;
     if (IsFree(candidate)) return candidate;
   }
+  return "";
 }
 
 std::string Unique83FileName(const std::string& path, const std::string& extension) {
@@ -139,12 +156,13 @@ std::string Unique83FileName(const std::string& path, const std::string& extensi
   std::string name = ExtractFileName(path);
   name = name.substr(0, name.find('.'));
   if (IsFree(folder + name + extension)) return folder + name + extension;
-  for (int64_t counter = 0;; ++counter) {
+  for (int64_t counter = 0; counter < kMaxFreeNameTries; ++counter) {
     const std::string digits = std::to_string(counter);
     if (name.size() + digits.size() > 8) name.resize(digits.size() < 8 ? 8 - digits.size() : 0);
     const std::string candidate = folder + name + digits + extension;
     if (IsFree(candidate)) return candidate;
   }
+  return "";
 }
 
 int64_t FileSizeOf(const std::string& path) {

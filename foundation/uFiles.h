@@ -41,7 +41,14 @@ std::string TempDirectory();
 // The program the shell opens the file with, '' when none.
 std::string FindAssociatedProgram(const std::string& path);
 
-// Free names. Each takes the first candidate that no file or folder holds.
+// True for a name that Windows takes as a device whatever folder it is in ("con", "AUX.txt",
+// "nul .x", "lpt1.", "COM3.tar.gz"): the part before the first dot, blanks trimmed.
+bool IsDosDeviceName(const std::string& name);
+
+// Free names. Each takes the first candidate that no file or folder holds, and gives up with
+// '' after kMaxFreeNameTries candidates, or at once for a device name (which every candidate
+// would share, and which always seems to exist).
+constexpr int kMaxFreeNameTries = 10000;
 // "New Folder", "New Folder (2)", ... in a folder; the name alone.
 std::string NewFolderName(const std::string& folder);
 // pic.jpg, pic (2).jpg, ...; a name already numbered (pic (3).jpg) counts on from its number.

@@ -112,6 +112,27 @@ TEST(Files, UniqueFileNameCountsOn) {
     EXPECT_EQ(UniqueFileName(JoinPath(dir, c.given)), JoinPath(dir, c.result)) << c.given;
 }
 
+TEST(Files, DosDeviceNames) {
+  for (const char* name : {"con", "CON", "aux.txt", "LPT1.txt", "nul.x", "con.txt", "Com9.tar.gz",
+                           "nul .x", "prn.", "aux  ", "lpt3. . ", "conout$", "CLOCK$.dat", "COM\xC2\xB9"})
+    EXPECT_TRUE(IsDosDeviceName(name)) << name;
+  for (const char* name : {"console.txt", "xaux.txt", "com10", "lpt0.txt", "com", "auxiliary", " con",
+                           "a.con", "nul_x", ""})
+    EXPECT_FALSE(IsDosDeviceName(name)) << name;
+}
+
+// A device name seems to exist under every number it gets, and a folder may be full of
+// numbered names: the searches give up instead of running for ever.
+TEST(Files, FreeNameSearchesEnd) {
+  struct tEverythingExists : TestPlatform {
+    uint32_t ItemAttributes(const std::string&) override { return 32; }
+  } platform;
+  EXPECT_EQ(UniqueFileName("C:\\out\\aux.txt.part"), "");
+  EXPECT_EQ(UniqueFileName("C:\\out\\pic.jpg"), "");
+  EXPECT_EQ(NewFolderName("C:\\out"), "");
+  EXPECT_EQ(Unique83FileName("C:\\out\\longername.txt", ".uue"), "");
+}
+
 TEST(Files, Unique83FileNameStaysWithinEightCharacters) {
   const std::string dir = Scratch("unique83");
   EXPECT_EQ(Unique83FileName(JoinPath(dir, "longername.txt"), ".uue"),

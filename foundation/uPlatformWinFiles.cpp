@@ -10,6 +10,9 @@
 
 namespace {
 
+// LOCALE_SSHORTTIME: Windows 7 and later; older systems answer nothing.
+constexpr LCTYPE kLocaleShortTime = 0x00000079;
+
 std::string LocaleText(LCTYPE item, const char* fallback) {
   wchar_t buf[128];
   const int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, item, buf, 128);
@@ -44,6 +47,8 @@ tFormatSettings Win32FormatSettings() {
   tFormatSettings s;
   s.ShortDateFormat = LocaleText(LOCALE_SSHORTDATE, "M/d/yyyy");
   s.LongTimeFormat = LocaleText(LOCALE_STIMEFORMAT, "h:mm:ss tt");
+  s.ShortTimeFormat = LocaleText(kLocaleShortTime, "");
+  if (s.ShortTimeFormat.empty()) s.ShortTimeFormat = ShortTimePicture(s.LongTimeFormat);
   s.TimeAMString = LocaleText(LOCALE_S1159, "");
   s.TimePMString = LocaleText(LOCALE_S2359, "");
   for (int i = 0; i < 12; ++i) {

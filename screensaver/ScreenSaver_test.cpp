@@ -350,6 +350,33 @@ TEST_F(ScreenSaverProgram, ShowFreedWithoutClosingClearsTheRunningFlag) {
   UnregisterAllFormats();
 }
 
+namespace {
+std::vector<HWND> erasedWindows;
+LRESULT CALLBACK RecordIconErase(int code, WPARAM w, LPARAM l) {
+  const auto* m = reinterpret_cast<const CWPSTRUCT*>(l);
+  if (code == HC_ACTION && m->message == WM_ICONERASEBKGND) erasedWindows.push_back(m->hwnd);
+  return CallNextHookEx(nullptr, code, w, l);
+}
+}  // namespace
+
+// Closing asks the program's own window, not the hidden saver, to erase its icon background.
+TEST_F(ScreenSaverProgram, ClosingErasesThroughTheApplicationWindow) {
+  WriteScript({"red.bmp", "blue.bmp"});
+  auto* saver = Application.CreateForm<TScreenSaver>(main_.string());
+  if (Application.MainForm == saver) Application.MainForm = nullptr;  // its close ends no run
+  saver->Show();
+  ASSERT_TRUE(dialogtest::PumpUntil([&] { return saver->Picture() != nullptr; }));
+  const HWND own = saver->Handle();
+  erasedWindows.clear();
+  HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, RecordIconErase, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  saver->Close();
+  EXPECT_TRUE(dialogtest::PumpUntil([&] { return !IsWindow(own); }));
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(erasedWindows, std::vector<HWND>{Application.Handle()});
+  UnregisterAllFormats();
+}
+
 class SaverPassword : public testing::Test {
  protected:
   void SetUp() override {

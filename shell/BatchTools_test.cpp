@@ -32,6 +32,7 @@
 #include "shell/uSettings.h"
 #include "tests/PrintedPages.h"
 #include "tests/TestSupport.h"
+#include "tests/WineDrives.h"
 #include "tests/UnixTools.h"
 #include "thumbnails/cShowControls.h"
 #include "viewers/ViewerHost.h"
@@ -282,8 +283,8 @@ TEST(BatchConvertWindow, Screenshot) {
 namespace {
 
 // folder, with files of known sizes below it.
-fs::path FixtureTree() {
-  const fs::path root = testsupport::ScratchDir("supertree");
+// The folders and files of a drive's root.
+void FixtureTree(const fs::path& root) {
   fs::create_directories(root / "photos" / "2001");
   fs::create_directories(root / "music");
   fs::create_directories(root / ".cache");
@@ -292,18 +293,24 @@ fs::path FixtureTree() {
   testsupport::WriteFile(root / "photos" / "2001" / "b.jpg", std::vector<uint8_t>(20000));
   testsupport::WriteFile(root / "music" / "c.mid", std::vector<uint8_t>(3000));
   testsupport::WriteFile(root / ".cache" / "x", std::vector<uint8_t>(99999));
-  return root;
 }
 
 }  // namespace
 
-TEST(SuperTree, ScansAFolderTreeAndCharts) {
-  const fs::path root = FixtureTree();
-  auto* w = new TSuperTree32(nullptr);
-  w->Show();
+// A drive of its own (a Wine drive letter over a fresh folder), chosen in the window's drive
+// combo and scanned by its Go button.
+TEST(SuperTree, ScansADriveAndCharts) {
+  testsupport::tWineDrive drive('V', DRIVE_FIXED);
+  ASSERT_TRUE(drive.Ok()) << "Wine did not make drive V:";
+  FixtureTree(drive.UnixRoot());
+  TSuperTree32* w = ShowFolderSizeWindow('v');
   Pump();
-  w->btnGoClick(root.string() + "\\");
+  EXPECT_EQ(w->DriveCombo->Drive(), 'v');
+  ASSERT_TRUE(w->btnGo->Enabled());
+  w->btnGo->Click();
   Pump();
+  EXPECT_EQ(w->Orvex_STree1->DriveShown(), 'v');
+  EXPECT_EQ(w->Orvex_STree1->Scan.Records()[0].Name, "v:\\");
   const int64_t cluster = w->Orvex_STree1->Scan.ClusterSize();
   ASSERT_GT(cluster, 0);
   auto clusters = [&](int64_t size) { return (size + cluster - 1) / cluster * cluster; };
@@ -459,10 +466,11 @@ TEST(SuperTree, PrintsTheListingAndTheChart) {
   const char* out = std::getenv("TAVIS_PRINT_OUT");
   if (!out || !*out || !Printer().Available()) GTEST_SKIP() << "no printer (run in tests/cups-session)";
   std::set<std::string> before = PdfsBefore(out, "SuperTree");
-  const fs::path root = FixtureTree();
-  auto* w = new TSuperTree32(nullptr);
-  w->Show();
-  w->btnGoClick(root.string() + "\\");
+  testsupport::tWineDrive drive('V', DRIVE_FIXED);
+  ASSERT_TRUE(drive.Ok()) << "Wine did not make drive V:";
+  FixtureTree(drive.UnixRoot());
+  TSuperTree32* w = ShowFolderSizeWindow('v');
+  w->btnGoClick();
   // Cancelled under another title: a job of that title would come before the next one.
   w->cbModified->SetChecked(true);
   EXPECT_TRUE(AnswerPrintDialog([&] { w->btnPrintClick(); }, "Cancel"));
@@ -479,7 +487,7 @@ TEST(SuperTree, PrintsTheListingAndTheChart) {
   // The listing shows the folders with their use; the chart page its title and ranks.
   EXPECT_NE(all.find("+photos"), std::string::npos) << all;
   EXPECT_NE(all.find("music"), std::string::npos) << all;
-  EXPECT_NE(all.find("largest folders on drive C"), std::string::npos) << all;
+  EXPECT_NE(all.find("largest folders on drive v"), std::string::npos) << all;
   EXPECT_NE(all.find("Tavishore 32 SuperTree"), std::string::npos) << all;
   w->Close();
   Pump();

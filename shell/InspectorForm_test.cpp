@@ -231,6 +231,10 @@ TEST(Inspector, ThePictureOpensOnAClickOrDoubleClickAndTheHintsSaySo) {
         .Then(testsupport::MoveStep(testsupport::CentreOf(f->PaintBox->Handle())))
         .Then(testsupport::WaitStep([&] { return (pictureHint = ShownHint()) == c.pictureHint; }))
         .Then([&] {
+          dialogtest::ScreenshotWithCursor("inspector-hint-" + std::to_string(c.track));
+          return true;
+        })
+        .Then([&] {
           if (c.dbl) {
             testsupport::MouseDoubleClick();
           } else {

@@ -22,6 +22,8 @@
 #include "shell/SelectFolderDialog.h"
 #include "shell/ViewerForm.h"
 #include "tests/TestSupport.h"
+#include "tests/WineDrives.h"
+#include "thumbnails/uThumbnails.h"
 
 namespace fs = std::filesystem;
 
@@ -216,5 +218,50 @@ TEST(FileProperties, OpensFromTheMainWindowsFileMenu) {
   form->popupClick(form->filePopup->FindItemByTag(17));
   EXPECT_TRUE(driver.Finished());
   EXPECT_EQ(GetFileAttributesW(file.wstring().c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  delete form;
+}
+
+// Drives of Wine's other kinds: each named by its type; only a removable disk is offered the
+// database's next label, and taking it moves the database on to the following one. Wine answers
+// that the label was set (and keeps the old one), so the branch taken is the success one.
+TEST(DriveProperties, RemovableDisksGetTheDatabasesNextLabel) {
+  StartCommandLine = "Tavishore32.exe";
+  testsettings::UseScratchSettings("props_drives_ini");
+  auto* form = new TViewerForm(nullptr);
+  form->FinishCreate();
+  ASSERT_NE(ViewerForm, nullptr);
+  ASSERT_NE(ViewerForm->Thumbnails, nullptr);
+  tThumbnails& db = *ViewerForm->Thumbnails;
+  const std::string next = db.NewVolumeLabel();
+  const uint32_t serial = db.Header.VolumeSerial;
+  struct Row {
+    UINT type;
+    const char* typeText;
+    bool offered;
+  } rows[] = {{DRIVE_CDROM, "CD-ROM Disc", false},
+              {DRIVE_REMOTE, "Network Drive", false},
+              {DRIVE_REMOVABLE, nullptr, true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.type);
+    testsupport::tWineDrive drive('R', r.type, "OLD");
+    ASSERT_TRUE(drive.Ok());
+    TFilePropertiesDialog dlg(nullptr);
+    dlg.ShowDrive('R');
+    if (r.typeText) EXPECT_EQ(dlg.lblDriveType->Caption(), r.typeText);
+    EXPECT_EQ(dlg.lblDriveLabel->Caption(), "R: (OLD)");
+    EXPECT_EQ(IsWindowEnabled(dlg.btnLabelDisk->Handle()) != FALSE, r.offered);
+    if (!r.offered) continue;
+    EXPECT_NE(dlg.lblDriveType->Caption().find("Dis"), std::string::npos)
+        << dlg.lblDriveType->Caption();
+    EXPECT_EQ(dlg.btnLabelDisk->Caption(), "Label disk \"" + next + "\"");
+    ShowWindow(dlg.Handle(), SW_SHOWNA);
+    dialogtest::Pump();
+    dialogtest::Screenshot(dlg.Handle(), "drive-properties-removable");
+    dlg.btnLabelDisk->Click();
+    EXPECT_EQ(dlg.edLabel->Text(), next);
+    EXPECT_TRUE(dlg.ApplyLabel());
+    EXPECT_EQ(+db.Header.VolumeSerial, serial + 1);
+    EXPECT_NE(db.NewVolumeLabel(), next);
+  }
   delete form;
 }

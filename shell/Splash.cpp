@@ -129,7 +129,9 @@ void CloseSplashWhenDue() {
   if (Splash) Splash->Close();
 }
 
-TOKBottomDlg::TOKBottomDlg(TComponent* owner) : TForm(owner, bsDialog) {
+TOKBottomDlg::TOKBottomDlg(TComponent* owner) : TOKBottomDlg(owner, true) {}
+
+TOKBottomDlg::TOKBottomDlg(TComponent* owner, bool finish) : TForm(owner, bsDialog) {
   SetCaption("Dialog");
   Position = poScreenCenter;
   SetClientSize(313, 214);
@@ -141,5 +143,5 @@ TOKBottomDlg::TOKBottomDlg(TComponent* owner) : TForm(owner, bsDialog) {
   CancelBtn = new TButton(this, this, "Cancel", 159, 180, 75, 25);
   CancelBtn->ModalResult = mrCancel;
   CancelBtn->SetCancel(true);
-  FinishCreate();
+  if (finish) FinishCreate();
 }

@@ -54,6 +54,10 @@ class TOKBottomDlg : public TForm {
   TPanel* Bevel1 = nullptr;
   TButton* OKBtn = nullptr;
   TButton* CancelBtn = nullptr;
+
+ protected:
+  // For dialogs built on this one: they add their controls, then finish the creation.
+  TOKBottomDlg(TComponent* owner, bool finish);
 };
 
 extern TOKBottomDlg* OKBottomDlg;

@@ -299,17 +299,14 @@ void TSuperTree32::SetBusy(bool busy) {
     c->SetEnabled(!busy);
 }
 
-void TSuperTree32::btnGoClick(const std::string& root) {
+void TSuperTree32::btnGoClick() {
   SetBusy(true);
   THourGlass hourglass;
   for (auto& row : Stats)
     for (TLabel* l : row)
       if (l) l->SetCaption("");
   stopwatch_->Start();
-  if (root.empty())
-    Orvex_STree1->SetDrive(DriveCombo->Drive());
-  else
-    Orvex_STree1->SetRoot(root);
+  Orvex_STree1->SetDrive(DriveCombo->Drive());
   stopwatch_->Stop();
   Progress->SetVisible(false);
   shown_ = -1;
@@ -359,11 +356,7 @@ void TSuperTree32::DrawChart(bool force) {
   const int n = std::min(wanted, static_cast<int>(largest_.size()));
   if (!force && n == chartCount_) return;
   chartCount_ = n;
-  // A tree scanned from a folder rather than a drive names the folder's drive.
-  const std::string root = Orvex_STree1->RecordCount() ? Orvex_STree1->Scan.Records()[0].Name : "";
-  char letter = Orvex_STree1->DriveShown();
-  if (letter == ' ') letter = root.size() > 1 && root[1] == ':' ? static_cast<char>(std::toupper(static_cast<unsigned char>(root[0]))) : '?';
-  chart_ = BuildFolderChart(Orvex_STree1->Scan, largest_, n, letter);
+  chart_ = BuildFolderChart(Orvex_STree1->Scan, largest_, n, Orvex_STree1->DriveShown());
   ListBox1->Clear();
   for (const std::string& line : chart_.Lines) ListBox1->Add(line);
   Resize();

@@ -44,8 +44,8 @@ class TSuperTree32 : public TForm {
   TPaintBox* Chart1 = nullptr;
   TSpinEdit* seChart = nullptr;
 
-  // Scans the combo's drive (or root, when given: a folder as the tree's root).
-  void btnGoClick(const std::string& root = "");
+  // Scans the combo's drive.
+  void btnGoClick();
   void btnChartClick();
   void ShowSelection(int index);
   void DrawChart(bool force);

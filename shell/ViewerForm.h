@@ -271,8 +271,6 @@ tSlideShowHost SlideShowHostOf(TViewerForm& form);
 // A new main window at a folder, laid out like the caller; raises when its file list cannot be
 // made visible.
 TViewerForm* OpenViewerFormAt(TViewerForm* caller, const std::string& folder);
-// Whether a TWAIN source manager can be loaded at all (asked once).
-bool TwainLibraryPresent();
 // Posts WM_DEFERRED_START to every open window of a class (command 0; others do nothing).
 void NotifyThumbWindows(int command);
 void NotifyThumbToolsWindows(int command);

@@ -24,16 +24,6 @@ std::string ProgramFileName() {
 
 }  // namespace
 
-// Whether a TWAIN source manager can be loaded at all (asked once).
-bool TwainLibraryPresent() {
-  static int present = -1;
-  if (present < 0) {
-    TTwain probe(nullptr);
-    present = probe.SourceManagerAvailable() ? 1 : 0;
-  }
-  return present == 1;
-}
-
 void TViewerForm::OptionsClick() {
   TViewerForm* first = ViewerForm ? ViewerForm : this;
   tOptionsHost host;
@@ -145,7 +135,8 @@ void TViewerForm::ConnectCommands() {
     if (listChanged) listChanged(sender);
     btnInspect->SetEnabled(Orvex_FileList1->ThumbnailCount() > 0);
   };
-  btnAcquire->SetEnabled(TwainLibraryPresent());
+  // Enabled at creation when a source exists.
+  btnAcquire->SetEnabled(false);
   btnAcquire->OnClick = [this](TComponent*) {
     RECT r = btnAcquire->BoundsRect();
     POINT below = btnAcquire->Parent()->ClientToScreen(POINT{(r.left + r.right) / 2, r.bottom});

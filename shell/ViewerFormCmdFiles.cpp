@@ -63,7 +63,7 @@ bool RenameWithMessage(const std::string& oldName, const std::string& newName, T
 bool TViewerForm::MayRecycleHere() const {
   const std::string folder = Orvex_FileList1->Directory();
   const int type = PathDriveType(folder);
-  return MayRecycleFolder(folder, type == DRIVE_REMOVABLE, type == DRIVE_REMOTE);
+  return MayRecycleFolder(folder, IsRemovableDriveType(type), IsRemoteDriveType(type));
 }
 
 void TViewerForm::FileListKeyDown(WORD& key, TShiftState shift) {

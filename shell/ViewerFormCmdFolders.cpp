@@ -26,7 +26,7 @@ bool BelowCurrent(TViewerForm& form, int index) { return index > form.Orvex_DirL
 
 bool MayRecyclePath(const std::string& path) {
   const int type = PathDriveType(path);
-  return MayRecycleFolder(path, type == DRIVE_REMOVABLE, type == DRIVE_REMOTE);
+  return MayRecycleFolder(path, IsRemovableDriveType(type), IsRemoteDriveType(type));
 }
 
 int BookmarkIndex(TViewerForm& form, const std::string& folder) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "foundation/SoundMessageDialog.h"
+#include "foundation/cFileCtlDriveCombo.h"
 #include "framework/Text.h"
 #include "online/AboutBox.h"
 #include "resources/uResStrings.h"
@@ -12,14 +13,6 @@
 #include "thumbnails/ThumbWindowForm.h"
 
 namespace {
-std::string VolumeLabel(const std::string& root) {
-  wchar_t label[MAX_PATH + 1] = {};
-  const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
-  const bool ok = GetVolumeInformationW(Utf8ToWide(root).c_str(), label, MAX_PATH + 1, nullptr,
-                                        nullptr, nullptr, nullptr, 0) != 0;
-  SetErrorMode(oldMode);
-  return ok ? WideToUtf8(label) : std::string();
-}
 
 // The sound message box with the first window's sounds setting; true for OK or Yes.
 bool AskWithSounds(const std::string& text, bool question, int help) {
@@ -55,7 +48,7 @@ void TViewerForm::ShowGallery() {
     if (ViewerForm) ViewerForm->ShowFileInViewerForm(path);
   };
   host.ShowAbout = [] { ShowAboutBox(); };
-  host.DriveLabel = &VolumeLabel;
+  host.DriveLabel = [](const std::string& root) { return DriveVolumeLabel(root[0]); };
   host.Ask = &AskWithSounds;
   // No printer hook: the gallery asks its print options and prints the pages itself.
   host.Jump = [](int& page, int pageCount, const std::vector<std::string>& lookup,
@@ -75,8 +68,9 @@ void TViewerForm::ShowTools() {
     if (ViewerForm) ViewerForm->ShowFileInViewerForm(path);
   };
   host.ShowAbout = [] { ShowAboutBox(); };
+  // Update start and end: the event sounds, each under its own setting.
   host.PlaySound = [](int event) {
-    if (ViewerForm) ViewerForm->PlayOperationSound(event);
+    if (ViewerForm) ViewerForm->PlayEventSound(event);
   };
   host.Ask = [](const std::string& text, bool question) {
     return AskWithSounds(text, question, 0);

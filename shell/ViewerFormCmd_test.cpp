@@ -28,6 +28,7 @@
 #include "shell/ScratchSettings_test.h"
 #include "tests/MouseInput.h"
 #include "tests/TestSupport.h"
+#include "tests/WineDrives.h"
 
 namespace fs = std::filesystem;
 using mainwindowtest::FindFormOf;
@@ -53,6 +54,18 @@ bool Exists(const fs::path& p) { return fs::exists(p); }
 
 // The shell's question before it deletes for good.
 const char* const kConfirmDelete = "Confirm file deletion";
+
+// Delete (with Shift when asked) on a file of the window's list, the shell's question answered
+// with the button; true when the question came and was answered.
+bool DeleteAnswering(Window& w, const std::string& name, const char* button, bool shift = false) {
+  w.Select(name);
+  dialogtest::TDriver answer;
+  answer.Then([button] { return dialogtest::PressButton(kConfirmDelete, button); });
+  answer.Start();
+  Key(&w.Files(), VK_DELETE, shift);
+  dialogtest::Pump();
+  return answer.Finished() && !answer.TimedOut();
+}
 }  // namespace
 
 TEST(ViewerFormCommands, DeleteKeys) {
@@ -64,14 +77,8 @@ TEST(ViewerFormCommands, DeleteKeys) {
   {
     Window w(plain);
     ASSERT_EQ(w.Files().Count(), 2);
-    w.Select("a.txt");
     // Deleting for good: the shell asks first.
-    dialogtest::TDriver yes;
-    yes.Then([] { return dialogtest::PressButton(kConfirmDelete, "&Yes"); });
-    yes.Start();
-    Key(&w.Files(), VK_DELETE, true);
-    dialogtest::Pump();
-    EXPECT_TRUE(yes.Finished() && !yes.TimedOut());
+    EXPECT_TRUE(DeleteAnswering(w, "a.txt", "&Yes", true));
     EXPECT_FALSE(Exists(plain / "a.txt"));
     EXPECT_TRUE(Exists(plain / "b.txt"));
     EXPECT_EQ(w.Files().IndexOfName("a.txt"), -1);
@@ -79,14 +86,30 @@ TEST(ViewerFormCommands, DeleteKeys) {
   {
     Window w(recycled / "Recycled");
     EXPECT_FALSE(w.form->MayRecycleHere());
-    w.Select("c.txt");
-    dialogtest::TDriver yes;
-    yes.Then([] { return dialogtest::PressButton(kConfirmDelete, "&Yes"); });
-    yes.Start();
-    Key(&w.Files(), VK_DELETE);
-    dialogtest::Pump();
-    EXPECT_TRUE(yes.Finished() && !yes.TimedOut());
+    EXPECT_TRUE(DeleteAnswering(w, "c.txt", "&Yes"));
     EXPECT_FALSE(Exists(recycled / "Recycled" / "c.txt"));
+  }
+}
+
+// Removable and network drives have no recycle bin: plain Delete deletes, and the shell still
+// asks first. Drive letters of those kinds, as Wine makes them from its configuration.
+TEST(ViewerFormCommands, DeleteOnRemovableAndNetworkDrivesAsksAndDeletes) {
+  for (const UINT type : {UINT{DRIVE_REMOVABLE}, UINT{DRIVE_REMOTE}, UINT{DRIVE_CDROM}}) {
+    SCOPED_TRACE(type);
+    testsupport::tWineDrive drive('R', type);
+    ASSERT_TRUE(drive.Ok()) << "Wine did not make drive R: of this type";
+    fs::create_directories(drive.UnixRoot() / "trip");
+    testsupport::WriteFile(drive.UnixRoot() / "trip" / "old.txt", std::vector<uint8_t>(10, 'o'));
+    testsupport::WriteFile(drive.UnixRoot() / "trip" / "new.txt", std::vector<uint8_t>(10, 'n'));
+    Window w(fs::path("R:\\trip"));
+    ASSERT_EQ(w.Files().Count(), 2);
+    EXPECT_FALSE(w.form->MayRecycleHere());
+    EXPECT_TRUE(DeleteAnswering(w, "old.txt", "&Yes"));
+    EXPECT_FALSE(Exists(drive.UnixRoot() / "trip" / "old.txt"));
+    EXPECT_TRUE(Exists(drive.UnixRoot() / "trip" / "new.txt"));
+    // Answered No, the shell keeps the file.
+    EXPECT_TRUE(DeleteAnswering(w, "new.txt", "&No"));
+    EXPECT_TRUE(Exists(drive.UnixRoot() / "trip" / "new.txt"));
   }
 }
 
@@ -325,6 +348,23 @@ TEST(ViewerFormCommands, ThumbnailedPicturesReachTheBatchMenuTheInspectorAndTheG
   ASSERT_TRUE(w.form->filePopup->DispatchCommand(w.form->batchPrint->Command()));
   dialogtest::Pump();
   EXPECT_TRUE(printSeen);
+  // With only a file without a thumbnail tagged, the dialog comes up and says there is nothing.
+  const int notes = w.Files().IndexOfName("notes.txt");
+  w.Files().ToggleTag(notes);
+  bool nothingSaid = false;
+  dialogtest::TDriver nothing;
+  nothing.Then([&] {
+    HWND form = dialogtest::FindForm("Batch Print");
+    if (!form) return false;
+    nothingSaid = dialogtest::FindChild(form, L"Static", "NO PICTURES TO PRINT") != nullptr;
+    return dialogtest::PressButton("Batch Print", "Cancel");
+  });
+  nothing.Start();
+  ASSERT_TRUE(w.form->filePopup->DispatchCommand(w.form->batchPrint->Command()));
+  dialogtest::Pump();
+  EXPECT_TRUE(nothing.Finished() && !nothing.TimedOut());
+  EXPECT_TRUE(nothingSaid);
+  w.Files().ToggleTag(notes);
 
   // The inspector goes through the pictures with their thumbnails.
   w.form->btnInspect->Click();

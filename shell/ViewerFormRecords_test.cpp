@@ -18,6 +18,7 @@
 #include "shell/ScratchSettings_test.h"
 #include "shell/ViewerForm.h"
 #include "tests/TestSupport.h"
+#include "tests/WineDrives.h"
 #include "thumbnails/uThumbRecords.h"
 
 namespace fs = std::filesystem;
@@ -312,6 +313,64 @@ TEST(ViewerFormRecords, AFolderThatGoesLeavesNoActiveRecord) {
   }
 }
 
+
+// A removable disk (a drive of that kind as Wine makes it, with a volume label): its folder gets
+// no thumbnails of its own accord, "Thumbnails" makes them as temporary records, "Store"
+// catalogues them for good under the disk's label; the next time the disk is shown its records
+// are known by that label. A folder on a fixed drive gets its thumbnails at once.
+TEST(ViewerFormRecords, ARemovableDiskIsCataloguedUnderItsLabel) {
+  testsupport::tWineDrive disk('R', DRIVE_REMOVABLE, "TRIPS");
+  ASSERT_TRUE(disk.Ok()) << "Wine did not make a removable drive R:";
+  Pictures(disk.UnixRoot() / "pics");
+  const fs::path folder("R:\\pics");
+  auto records = [&](char status) {
+    std::vector<TThumbnailRecord> found;
+    Database().ForEachRecord([&](uint32_t, const TThumbnailRecord& r) {
+      const std::string path = RecordPathText(r);
+      if (r.Status == status && RemoveBackslash(ExtractFilePath(path)) == folder.string())
+        found.push_back(r);
+    });
+    return found;
+  };
+  auto popupState = [](Window& w) {
+    PopUpAndClose([&] { w.form->ShowFilePopup(); });
+    const TMenuItem* show = w.form->filePopup->FindItemByTag(12);
+    const TMenuItem* store = w.form->filePopup->FindItemByTag(13);
+    return std::string(show->Enabled ? "show" : "-") + (show->Checked ? "+" : "") + " " +
+           (store->Enabled ? "store" : "-") + (store->Checked ? "+" : "");
+  };
+  {
+    Window w(folder);
+    ASSERT_NE(w.form->ThumbView, nullptr);
+    EXPECT_EQ(w.form->ThumbView->Volume, -1);
+    EXPECT_EQ(w.form->ThumbView->Status, 'p');
+    EXPECT_TRUE(records('p').empty() && records('A').empty());
+    EXPECT_EQ(popupState(w), "show -");
+    w.Choose(w.form->filePopup, 12);
+    w.Idle();
+    EXPECT_EQ(records('p').size(), 2u);
+    EXPECT_EQ(w.Files().ThumbnailCount(), 2);
+    EXPECT_EQ(popupState(w), "-+ store");
+    w.Choose(w.form->filePopup, 13);
+    const int number = Database().VolumeNumberOf("TRIPS");
+    EXPECT_GT(number, 0);
+    const auto stored = records('A');
+    ASSERT_EQ(stored.size(), 2u);
+    for (const TThumbnailRecord& r : stored) EXPECT_EQ(static_cast<int>(r.Volume), number);
+    EXPECT_EQ(popupState(w), "-+ -+");
+  }
+  {
+    Window w(folder);  // the disk again: known by its label, its records shown at once
+    EXPECT_EQ(w.form->ThumbView->Volume, Database().VolumeNumberOf("TRIPS"));
+    EXPECT_EQ(w.form->ThumbView->Status, 'A');
+    EXPECT_EQ(w.Files().ThumbnailCount(), 2);
+  }
+  const fs::path fixed = Pictures(testsupport::ScratchDir("records_fixed") / "pics");
+  Window w(fixed);
+  EXPECT_EQ(w.form->ThumbView->Volume, 0);
+  EXPECT_EQ(w.Files().ThumbnailCount(), 2);
+  EXPECT_EQ(popupState(w), "-+ -+");
+}
 
 namespace {
 // Each picture's description in the thumbnail view as the list would draw it ("" for none).

@@ -15,6 +15,7 @@
 #include "framework/Palette.h"
 #include "imaging/uGraphic.h"
 #include "shell/ViewerForm.h"
+#include "viewers/picture/TwainDialog.h"
 #include "shell/uInstallWin.h"
 #include "thumbnails/ScreenSaverSettingsForm.h"
 #include "thumbnails/SlideShowWindow.h"
@@ -97,6 +98,8 @@ void TViewerForm::FormCreate() {
     if (Interactive) {
       TempFiles = std::make_unique<std::vector<std::string>>();
       OpenThumbnailDatabase();
+      // Offered only when a source exists, not merely a source manager.
+      btnAcquire->SetEnabled(TwainAvailable());
       if (btnGallery->Visible()) btnGallery->SetEnabled(GalleryAvailable());
     }
     TrayIcon->PopupMenu = TrayPopupMenu->Handle();

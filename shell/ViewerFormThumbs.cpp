@@ -10,6 +10,7 @@
 #include "imaging/uGraphic.h"
 #include "imaging/uMemBmpWin.h"
 #include "shell/ViewerForm.h"
+#include "viewers/picture/TwainDialog.h"
 
 // The file list's side of a folder view: its images, the "name=index" lines that find an
 // entry's image again after a re-read, and the captions by image.
@@ -227,8 +228,7 @@ void TViewerForm::EnableCommandButtons(bool enable) {
   set(btnScripts, true);
   set(btnInspect, Orvex_FileList1->ThumbnailCount() > 0);
   set(btnGallery, level < 2);
-  // The acquire command lists the sources itself when it comes.
-  set(btnAcquire, btnAcquire->Visible() && TwainLibraryPresent());
+  set(btnAcquire, btnAcquire->Visible() && TwainAvailable());
   btnMaster->SetEnabled(IsFirst());
 }
 

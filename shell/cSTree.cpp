@@ -16,11 +16,6 @@ void TOrvex_STree::SetDrive(char letter) {
   Build(std::string(1, letter) + ":\\");
 }
 
-void TOrvex_STree::SetRoot(const std::string& root) {
-  drive_ = ' ';
-  Build(root);
-}
-
 void TOrvex_STree::Build(const std::string& root) {
   Scan.Clear();
   Clear();

@@ -16,8 +16,6 @@ class TOrvex_STree : public TTreeView {
   char DriveShown() const { return drive_; }
   // Scans the drive and builds the tree; nothing happens for the drive already shown.
   void SetDrive(char letter);
-  // Scans any folder as the tree's root (drive " ").
-  void SetRoot(const std::string& root);
   void SetModifiedOnly(bool flag) { Scan.ModifiedOnly = flag; }
   int RecordCount() const { return static_cast<int>(Scan.Records().size()); }
   int NodesBuilt() const { return built_; }

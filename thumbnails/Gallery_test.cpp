@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "foundation/DialogDriver_test.h"
+#include "foundation/cFileCtlDriveCombo.h"
 #include "foundation/uFormat.h"
 #include "framework/Application.h"
 #include "framework/Button.h"
@@ -16,6 +17,7 @@
 #include "imaging/uGraphic.h"
 #include "tests/MouseInput.h"
 #include "tests/TestSupport.h"
+#include "tests/WineDrives.h"
 #include "thumbnails/GalleryDialogs.h"
 #include "thumbnails/GalleryShots_test.h"
 #include "thumbnails/ShowTestFiles_test.h"
@@ -256,16 +258,18 @@ TEST(GallerySortDialog, LabelLettersTakeTheFocusToTheirEdits) {
   dialog.Hide();
 }
 
+// Drive E: is a removable drive of Wine's, its label read from the disk each time.
 TEST_F(GalleryWindow, RemovableRecordOpensOnlyFromItsDisk) {
+  testsupport::tWineDrive disk('E', DRIVE_REMOVABLE, "WORK");
+  ASSERT_TRUE(disk.Ok()) << "Wine did not make a removable drive E:";
   std::vector<std::pair<std::string, int>> asked;
   std::vector<std::string> opened;
-  std::string label = "WORK";
   tGalleryHost host;
   host.Ask = [&](const std::string& text, bool, int help) {
     asked.emplace_back(text, help);
     return true;
   };
-  host.DriveLabel = [&](const std::string& root) { return root == "E:\\" ? label : ""; };
+  host.DriveLabel = [](const std::string& root) { return DriveVolumeLabel(root[0]); };
   host.OpenPicture = [&](const std::string& path) { opened.push_back(path); };
   TThumbWindowForm* form = Open(host);
   form->OpenItem(3);
@@ -278,7 +282,7 @@ TEST_F(GalleryWindow, RemovableRecordOpensOnlyFromItsDisk) {
   EXPECT_EQ(asked[0], (std::pair<std::string, int>{"Mount \"HOLIDAY\" in E:", 49}));
   EXPECT_EQ(asked[1], (std::pair<std::string, int>{"Can't open \"HOLIDAY\" in E: Is this \"WORK\"?", 50}));
   EXPECT_EQ(opened.size(), 1u);
-  label = "holiday";
+  ASSERT_TRUE(disk.Map(DRIVE_REMOVABLE, "holiday"));  // the right disk put in
   form->OpenItem(0);
   EXPECT_EQ(opened.back(), "E:\\trips\\z-beach.bmp");
   form->Close();

@@ -7,8 +7,6 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <cstring>
-#include <winioctl.h>
 #include <filesystem>
 
 #include "foundation/DialogDriver_test.h"
@@ -21,6 +19,7 @@
 #include "framework/StatusBar.h"
 #include "imaging/uGraphic.h"
 #include "tests/TestSupport.h"
+#include "tests/WineDrives.h"
 #include "thumbnails/ThumbToolsForm.h"
 #include "thumbnails/uThumbnails.h"
 
@@ -28,38 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using dialogtest::Pump;
 
-// Points a drive letter of the prefix at a Unix folder, or takes it away (an empty path), through
-// Wine's mount manager as its configuration program does; false when the manager refuses.
-bool DefineUnixDrive(char letter, const std::string& unixPath, UINT type) {
-  struct tUnixDrive {  // the mount manager's request
-    ULONG Size, Type, FsType;
-    DWORD Serial;
-    ULONGLONG UnixDev;
-    WCHAR Letter;
-    USHORT MountPoint, Device, Label;
-  };
-  static_assert(sizeof(tUnixDrive) == 32);
-  std::vector<char> request(sizeof(tUnixDrive));
-  tUnixDrive drive{};
-  drive.Type = type;
-  drive.Letter = static_cast<WCHAR>(std::tolower(letter));
-  if (!unixPath.empty()) {
-    drive.MountPoint = static_cast<USHORT>(request.size());
-    request.insert(request.end(), unixPath.begin(), unixPath.end());
-    request.push_back('\0');
-  }
-  drive.Size = static_cast<ULONG>(request.size());
-  std::memcpy(request.data(), &drive, sizeof drive);
-  HANDLE manager = CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (manager == INVALID_HANDLE_VALUE) return false;
-  DWORD returned = 0;
-  const DWORD code = CTL_CODE(0x6D, 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
-  const BOOL ok = DeviceIoControl(manager, code, request.data(), static_cast<DWORD>(request.size()),
-                                  nullptr, 0, &returned, nullptr);
-  CloseHandle(manager);
-  return ok != FALSE;
-}
+using testsupport::DefineUnixDrive;
 
 void Copy(const std::string& from, const fs::path& to) {
   fs::create_directories(to.parent_path());

@@ -46,6 +46,7 @@ std::vector<tThumbFolderRow> BuildThumbFolderRows(tDatabaseView& view,
   view.Forget();
   view.Select();
   view.Sort();
+  view.Database.SaveGallerySettings(s);
 
   std::vector<tThumbFolderRow> rows;
   const auto key = [&](const TThumbnailRecord& r) {

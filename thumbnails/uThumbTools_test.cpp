@@ -85,10 +85,19 @@ TEST_F(ThumbToolsTest, OneRowPerFolderMarkedWhenAFixedDiskLostIt) {
   EXPECT_EQ(std::count(asked.begin(), asked.end(), "E:\\trips"), 0);
   EXPECT_EQ(ThumbFolderMarksText(rows), "2 \"YES\" folders");
   EXPECT_EQ(ThumbDeleteCountText(rows), "2 thumbnails to delete");
-  // The user's gallery selection stays as it was.
-  EXPECT_EQ(StatusFilter(db_->GallerySettings()), "A");
-  EXPECT_EQ(KeywordsFilter(db_->GallerySettings()), "sea");
-  EXPECT_EQ(db_->GallerySettings().SortKey, 3);
+  // The report's own selection is stored as the database's settings: all records, no filter,
+  // full name forward, in ".th3" too.
+  EXPECT_EQ(StatusFilter(db_->GallerySettings()), "AD");
+  EXPECT_EQ(KeywordsFilter(db_->GallerySettings()), "");
+  EXPECT_EQ(db_->GallerySettings().SortKey, 0);
+  const std::vector<uint8_t> th3 = testsupport::ReadFile(dir_ / "db.th3");
+  ASSERT_EQ(th3.size(), 508u);
+  EXPECT_EQ(th3[8], 0);   // sort key
+  EXPECT_EQ(th3[9], 0);   // forward
+  EXPECT_EQ(th3[10], 2);  // status filter "AD"
+  EXPECT_EQ(th3[11], 'A');
+  EXPECT_EQ(th3[12], 'D');
+  EXPECT_EQ(th3[67], 0);  // no keywords
 
   // Apply: the marked folders' records go; a toggled-off mark keeps its folder's.
   std::vector<tThumbFolderRow> marked = rows;

@@ -1,6 +1,10 @@
 // The text, zip and hex windows on real controls under the platform: files opened, searched,
 // edited, listed, extracted and scrolled as a user would; pictures of each window with
 // TAVIS_SCREENSHOT_DIR set.
+#include <windows.h>
+
+#include <richedit.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +15,7 @@
 #include <string>
 
 #include "foundation/DialogDriver_test.h"
+#include "foundation/SoundMessageDialog.h"
 #include "foundation/uBuffStream.h"
 #include "framework/Application.h"
 #include "framework/Button.h"
@@ -18,6 +23,7 @@
 #include "framework/Printer.h"
 #include "framework/RichEdit.h"
 #include "framework/StatusBar.h"
+#include "framework/Text.h"
 #include "tests/PrintedPages.h"
 #include "tests/TestSupport.h"
 #include "viewers/ViewerHost.h"
@@ -28,6 +34,7 @@
 #include "viewers/print/uPrintListing.h"
 #include "viewers/text/TextWindow.h"
 #include "viewers/zip/ZipForm.h"
+#include "viewers/zip/ZipTestKit.h"
 
 namespace fs = std::filesystem;
 
@@ -121,6 +128,37 @@ TEST(ZipWindow, ListsExtractsAndOpens) {
   Pump();
 }
 
+// An entry named after a device is refused at once (Windows would take every numbered name of
+// it for an existing file), and the warning names the entry and the cause.
+TEST(ZipWindow, DeviceNameRefusedWithItsCause) {
+  const fs::path dir = testsupport::ScratchDir("zipdev");
+  const fs::path archive = dir / "dev.zip";
+  testsupport::WriteFile(archive, MakeZip({{"fine.txt", "ok", "ok"}, {"aux.txt", "device", "device"}}));
+  auto stream = Open(archive);
+  ASSERT_TRUE(OpenZipWindow(nullptr, stream));
+  auto* form = dynamic_cast<TZipForm*>(Screen.Forms.back());
+  ASSERT_NE(form, nullptr);
+  ASSERT_EQ(form->List->Count(), 2);
+  std::string text;
+  dialogtest::TDriver driver;
+  driver.Then([&] {
+    HWND box = dialogtest::FindForm("Warning");
+    if (!box) return false;
+    if (auto* message = dynamic_cast<TMessageForm*>(TWindow::FromHandle(box))) text = message->Message()->Caption();
+    PostMessageW(box, WM_CLOSE, 0, 0);
+    return true;
+  });
+  driver.Start();
+  form->ExtractAllTo((dir / "out").string());
+  EXPECT_FALSE(driver.TimedOut());
+  EXPECT_EQ(text, "1 of 2 files extracted (aux.txt: name refused: it leaves the folder or names a device)");
+  EXPECT_EQ(form->StatusBar1->PanelText(1), "1 files extracted");
+  EXPECT_TRUE(fs::exists(dir / "out" / "fine.txt"));
+  EXPECT_EQ(form->OpenEntry(1), "");  // opening it for viewing is refused too
+  form->Close();
+  Pump();
+}
+
 TEST(TextWindow, OpensFindsReplacesAndSaves) {
   const fs::path dir = testsupport::ScratchDir("textwin");
   std::string text;
@@ -167,6 +205,11 @@ TEST(TextWindow, OpensFindsReplacesAndSaves) {
   int leftovers = 0;
   for (auto& p : fs::directory_iterator(dir)) leftovers += p.path().filename() != "cats.txt";
   EXPECT_EQ(leftovers, 0);
+  // Emptied, the text is saved as an empty file.
+  w->Memo->SetSelection(0, w->Memo->TextLength());
+  w->Memo->SetSelText(u"");
+  ASSERT_TRUE(w->Save());
+  EXPECT_EQ(fs::file_size(dir / "cats.txt"), 0u);
   w->Close();
   Pump();
 }
@@ -179,8 +222,18 @@ TEST(TextWindow, RichTextHtmlAndBackspaces) {
   auto* w = dynamic_cast<TTextWindow*>(Screen.Forms.back());
   w->LoadText();
   EXPECT_NE(w->Memo->Text().find(u"{\\rtf1"), std::u16string::npos);  // plain: the source
+  // A font chosen for the plain text is not what rich text starts from: the window's own is.
+  const std::string ownFace = w->SavedFont.Name();
+  w->Memo->Font().SetName(ownFace == "Courier New" ? "Arial" : "Courier New");
+  w->Memo->Font().SetSize(w->SavedFont.Size() + 6);
+  w->Memo->SetDefaultFormat(w->Memo->Font());
   w->SwitchPlainRich();
   EXPECT_FALSE(w->PlainMode());
+  CHARFORMAT2W cf{};
+  cf.cbSize = sizeof cf;
+  SendMessageW(w->Memo->Handle(), EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&cf));
+  EXPECT_EQ(WideToUtf8(cf.szFaceName), ownFace);
+  EXPECT_EQ(cf.yHeight, w->SavedFont.Size() * 20);
   EXPECT_EQ(w->Memo->Text().find(u"{\\rtf1"), std::u16string::npos);
   EXPECT_NE(w->Memo->Text().find(u"Hello bold world."), std::u16string::npos);
   EXPECT_FALSE(w->FontBtn->Enabled());

@@ -310,6 +310,41 @@ TEST_F(PictureCommands, ZoomWindowsOpenAndCloseByClickAndKey) {
   EXPECT_EQ(w->ZoomShown, 0);
 }
 
+TEST_F(PictureCommands, CreateZoomWindowMakesTheScreenWideWindowThatShowZoomWindowShows) {
+  TPictureWindow* w = Open("bmp/rgb24.bmp", "pic_zoomcreate");
+  ASSERT_NE(w, nullptr);
+  TZoomWindow* z = CreateZoomWindow(w, *w->Display);
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(ZoomWindow, z);
+  EXPECT_EQ(z->Owner(), w);
+  EXPECT_EQ(&z->Source, w->Display.get());
+  EXPECT_FALSE(z->Magnifier);
+  EXPECT_EQ(z->SavedCursor, Screen.Cursor);
+  EXPECT_FALSE(IsWindowVisible(z->Handle()));
+  EXPECT_EQ(z->Width(), GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(z->Height(), GetSystemMetrics(SM_CYSCREEN));
+  z->SourceWidth = w->Display->Width();
+  z->SourceHeight = w->Display->Height();
+  z->SourceRect = RECT{0, 0, z->SourceWidth, z->SourceHeight};
+  RECT dest{};
+  TDriver shown;
+  shown.Then([&] {
+    if (!ZoomWindow || !IsWindowVisible(ZoomWindow->Handle())) return false;
+    dest = ZoomWindow->DestRect;
+    PostMessageW(ZoomWindow->Handle(), WM_KEYDOWN, VK_SPACE, 0);
+    return true;
+  });
+  shown.Start();
+  ShowZoomWindow();
+  PumpUntil([&] { return shown.Finished(); }, 20000);
+  EXPECT_EQ(ZoomWindow, nullptr);
+  // Fitted to the screen, centred: it touches two opposite edges.
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_TRUE((dest.left == 0 && dest.right == sw) || (dest.top == 0 && dest.bottom == sh));
+  EXPECT_NEAR(dest.left, sw - dest.right, 1);
+  EXPECT_NEAR(dest.top, sh - dest.bottom, 1);
+}
+
 bool ClipboardSize(int& width, int& height) {
   std::vector<uint8_t> image;
   if (!GetClipboardBmpImage(image) || image.size() < 26) return false;
@@ -379,7 +414,8 @@ class PictureCompanionDialogs : public PictureCommands {
  protected:
   void SetUp() override {
     ConnectPictureDialogs();
-    CommentsProgramFile = (testsupport::ScratchDir("pic_companions_cmt") / "Tavishore32.exe").string();
+    CommentsProgramFile =
+        (testsupport::ScratchDir("pic_companions_cmt") / "Tavishore32.exe").string();
   }
   void TearDown() override {
     PictureCommands::TearDown();
@@ -445,6 +481,7 @@ BOOL CALLBACK CollectCutCaptions(HWND c, LPARAM p) {
     if (w[i] == L'&' && i + 1 < w.size()) ++i;
     shown += w[i];
   }
+  while (!shown.empty() && shown.back() == L' ') shown.pop_back();  // blanks show nothing
   HDC dc = GetDC(c);
   HFONT font = reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0));
   HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
@@ -627,7 +664,8 @@ constexpr tRgb kQuarters[4] = {{255, 0, 0}, {0, 160, 0}, {0, 0, 255}, {255, 220,
 
 // A picture of four flat quarters (red, green / blue, yellow), taller than wide.
 std::vector<uint8_t> QuartersPpm(int width, int height) {
-  const std::string head = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  const std::string head =
+      "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
   std::vector<uint8_t> data(head.begin(), head.end());
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
@@ -700,7 +738,8 @@ TEST_F(PicturePrinting, ATallPictureFillsAnUprightPageTheRightWayUp) {
   EXPECT_GT(iw, page.width * 8 / 10);
   EXPECT_NEAR(double(ih) / iw, 1.6, 0.06);
   for (int q = 0; q < 4; ++q) {
-    const tRgb p = PixelAt(page, ink.left + iw / 4 + (q % 2) * iw / 2, ink.top + ih / 4 + (q / 2) * ih / 2);
+    const tRgb p =
+        PixelAt(page, ink.left + iw / 4 + (q % 2) * iw / 2, ink.top + ih / 4 + (q / 2) * ih / 2);
     EXPECT_TRUE(Near(p, kQuarters[q])) << q << ": " << p.r << "," << p.g << "," << p.b;
   }
 }
@@ -727,9 +766,9 @@ TEST_F(PicturePrinting, DetailsPrintTheColouredTextUnderTheCaption) {
   TDriver d;
   d.Then([] { return dialogtest::PressButton("Print", "OK"); });
   d.Start();
-  PostMessageW(doc->PrintBtn->Handle(), BM_CLICK, 0, 0);
-  ASSERT_TRUE(d.WaitFinished());
-  const std::string pdf = output_.NextPdf();
+  doc->PrintBtn->Click();  // returns when the print dialog was answered and the text printed
+  EXPECT_TRUE(d.Finished());
+  const std::string pdf = output_.NextPdf("quarters.ppm_details");
   ASSERT_FALSE(pdf.empty());
   const std::vector<std::string> pages = output_.PageTexts(pdf);
   ASSERT_FALSE(pages.empty());
@@ -770,7 +809,8 @@ TEST_F(PicturePrinting, AWideSelectionPrintsOnALyingPage) {
   ASSERT_GT(iw, 0);
   EXPECT_NEAR(double(iw) / ih, 2.0, 0.1);
   for (int q = 0; q < 4; ++q) {
-    const tRgb p = PixelAt(page, ink.left + iw / 4 + (q % 2) * iw / 2, ink.top + ih / 4 + (q / 2) * ih / 2);
+    const tRgb p =
+        PixelAt(page, ink.left + iw / 4 + (q % 2) * iw / 2, ink.top + ih / 4 + (q / 2) * ih / 2);
     EXPECT_TRUE(Near(p, kQuarters[0])) << q << ": " << p.r << "," << p.g << "," << p.b;
   }
 }

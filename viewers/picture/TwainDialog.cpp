@@ -1,28 +1,41 @@
 #include "viewers/picture/TwainDialog.h"
 
+#include "foundation/SoundMessageDialog.h"
 #include "framework/Application.h"
+#include "shell/ViewerForm.h"
 #include "viewers/picture/PictureWindow.h"
 
 namespace {
 TTwainDialog* theDialog = nullptr;
 }
 
-TTwainDialog::TTwainDialog(TComponent* owner) : TForm(owner, bsDialog) {
+std::function<void(const std::string&)> TTwainDialog::ShowError = [](const std::string& text) {
+  SoundMessageDlg(text, mtError, MsgDlgButtons({mbOK, mbHelp}),
+                  ViewerForm ? ViewerForm->MessageSounds : true, 62);
+};
+
+TTwainDialog::TTwainDialog(TComponent* owner) : TOKBottomDlg(owner, false) {
   SetCaption("Acquire");
   HelpContext = 62;
-  SetClientSize(330, 150);
-  lblHelp = new TLabel(this, this, 8, 8, 314, 62);
+  Position = poDesigned;
+  // The list comes first inside the frame: its text is the one the label speaks of as above.
+  cbTwainSources = new TComboBox(this, this, 20, 24, 273, 200, csDropDownList);
+  lblHelp = new TLabel(this, this, 20, 64, 273, 96);
+  lblHelp->WordWrap = true;
   lblHelp->SetCaption(
       "Select the source (scanner, camera, etc.) from the list. If you have a single source, its "
       "name appears above, and it's already selected. Push the Acquire button to acquire an "
       "image from the selected source.");
-  cbTwainSources = new TComboBox(this, this, 8, 76, 314, 200, csDropDownList);
-  btnAcquire = new TButton(this, this, "Acquire", 8, 114, 96, 26);
-  btnClose = new TButton(this, this, "Close", 116, 114, 96, 26);
-  btnHelp = new TButton(this, this, "&Help", 226, 114, 96, 26);
-  btnAcquire->SetDefault(true);
-  DefaultButton = btnAcquire;
-  CancelButton = btnClose;
+  // The inherited buttons: modeless here, so they carry no modal result.
+  btnAcquire = OKBtn;
+  btnAcquire->SetCaption("Acquire");
+  btnAcquire->ModalResult = mrNone;
+  btnAcquire->SetBounds(39, 180, 75, 25);
+  btnClose = CancelBtn;
+  btnClose->SetCaption("Close");
+  btnClose->ModalResult = mrNone;
+  btnClose->SetBounds(119, 180, 75, 25);
+  btnHelp = new TButton(this, this, "&Help", 199, 180, 75, 25);
   Twain = new TTwain(this);
   Twain->OnAcquire = [](TTwain& t) { OpenAcquiredPicture(t.Picture, t.SourceName); };
   btnAcquire->OnClick = [this](TComponent*) { AcquireClick(); };
@@ -66,8 +79,12 @@ void TTwainDialog::AcquireClick() {
   const int i = cbTwainSources->ItemIndex();
   if (i < 0 || i >= static_cast<int>(Twain->Sources.size()) || Twain->State >= 3) return;
   btnAcquire->SetEnabled(false);
-  Twain->Acquire(Handle(), i, 1);
+  const bool started = Twain->Acquire(Handle(), i, 1);
   UpdateAcquire();
+  // A camera that is not attached still has its source listed; opening it fails.
+  if (!started && ShowError)
+    ShowError("Can't open \"" + Twain->Sources[static_cast<size_t>(i)]->ProductName() +
+              "\".\rIs the scanner or camera connected and switched on?");
 }
 
 bool TTwainDialog::CloseQuery() { return Twain->State < 3 && TForm::CloseQuery(); }

@@ -5,15 +5,19 @@
 #include "framework/ComboBox.h"
 #include "framework/Form.h"
 #include "framework/Label.h"
+#include "shell/Splash.h"
 #include "viewers/picture/cTwain.h"
 
-class TTwainDialog : public TForm {
+// Built on the program's OK/Cancel dialog: its OK button acquires and its Cancel button closes.
+class TTwainDialog : public TOKBottomDlg {
  public:
   explicit TTwainDialog(TComponent* owner);
   ~TTwainDialog() override;
   TLabel* lblHelp = nullptr;
   TComboBox* cbTwainSources = nullptr;
   TButton *btnAcquire = nullptr, *btnClose = nullptr, *btnHelp = nullptr;
+  // Shows the message; a test may catch it instead.
+  static std::function<void(const std::string&)> ShowError;
   TTwain* Twain = nullptr;
   // Enumerates the sources into the list.
   void FillSources();

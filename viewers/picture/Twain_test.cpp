@@ -1,8 +1,8 @@
-// TWAIN acquisition under the real window system, through the stand-in source manager that the
-// test program loads from beside itself by its path, with the code that loads the system's by
-// its name: enumeration, one acquisition run by messages through the source, the picture handed
-// on as a BMP file image and opened in a picture window, refused blocks, cancelling, and the
-// acquisition dialog.
+// TWAIN acquisition through the stand-in source manager that the test program loads from beside
+// itself by its path, with the code that loads the system's by its name, for what the system's
+// camera source never does (TwainCamera_test.cpp runs the real one): several sources and none,
+// palette and bit-field pictures, blocks shorter than their header says, cancelled transfers, a
+// missing library; and the dialog's refusal to close while the manager is open.
 #include "viewers/picture/TwainDialog.h"
 
 #include <gtest/gtest.h>
@@ -18,22 +18,26 @@
 #include "viewers/picture/PictureWindow.h"
 
 namespace {
+// The stand-in has a name of its own: Wine loads its built-in source manager for any file named
+// TWAIN_32.DLL, even one given by its full path.
+std::string StandInPath(const wchar_t* name = L"TwainStandIn.dll") {
+  wchar_t exe[MAX_PATH * 2] = {};
+  GetModuleFileNameW(nullptr, exe, MAX_PATH * 2);
+  std::wstring path = exe;
+  return WideToUtf8(path.substr(0, path.find_last_of(L"\\/") + 1) + name);
+}
+
 struct Setup {
   Setup() {
-    // The stand-in has a name of its own: Wine loads its built-in source manager for any file
-    // named TWAIN_32.DLL, even one given by its full path.
-    wchar_t exe[MAX_PATH * 2] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH * 2);
-    std::wstring path = exe;
-    path = path.substr(0, path.find_last_of(L"\\/") + 1) + L"TwainStandIn.dll";
-    TTwain::LibraryName = WideToUtf8(path);
     RegisterAllFormats();
     StartCommandLine = "Tavishore32.exe";
     testsettings::UseScratchSettings("twain_ini");
   }
 } setup;
 
+// Every test here starts with this: the stand-in, the picture it gives and its source count.
 void UseDib(const char* kind, int sources = 1) {
+  TTwain::LibraryName = StandInPath();
   SetEnvironmentVariableA("TAVIS_TWAIN_DIB", kind);
   SetEnvironmentVariableA("TAVIS_TWAIN_SOURCES", std::to_string(sources).c_str());
 }
@@ -69,13 +73,12 @@ TEST(Twain, LoadsTheSourceManagerByNameAndFindsItsSources) {
 }
 
 TEST(Twain, MissingLibraryMeansNoAcquisition) {
-  const std::string saved = TTwain::LibraryName;
-  TTwain::LibraryName = saved.substr(0, saved.size() - 16) + "NoTwainStand.dll";
+  UseDib("24");
+  TTwain::LibraryName = StandInPath(L"NoTwainStand.dll");
   TTwain twain(nullptr);
   EXPECT_FALSE(twain.SourceManagerAvailable());
   EXPECT_EQ(twain.LoadStatus, -1);
   EXPECT_EQ(twain.State, 1);
-  TTwain::LibraryName = saved;
 }
 
 TEST(Twain, AcquiresOnePictureThroughTheMessageLoop) {
@@ -159,6 +162,8 @@ TEST(TwainDialog, ListsTheSources) {
 
 TEST(TwainDialog, ScansIntoAPictureWindowAndCannotCloseMeanwhile) {
   UseDib("24", 1);
+  // The main window makes the program's dialog: over the stand-in here.
+  delete TwainDialog();
   auto* main = new TViewerForm(nullptr);
   main->FinishCreate();
   main->Show();
@@ -186,4 +191,5 @@ TEST(TwainDialog, ScansIntoAPictureWindowAndCannotCloseMeanwhile) {
   EXPECT_EQ(w->Decoder->Height, 23);
   delete d;
   delete main;
+  delete TwainDialog();
 }

@@ -1,5 +1,7 @@
 #include "viewers/picture/cTwain.h"
 
+#include <cstdlib>
+
 #include "framework/Application.h"
 #include "framework/Text.h"
 
@@ -34,13 +36,14 @@ bool TTwain::SourceManagerAvailable() { return LoadSourceManager(); }
 uint16_t TTwain::Call(TW_IDENTITY* dest, uint32_t group, uint16_t type, uint16_t message,
                       void* data) {
   if (State < 2 || !Entry) return LastResult = TWRC_FAILURE;
-  if (!AppIdentity) AppIdentity = std::make_unique<TW_IDENTITY>(ProgramIdentity("Halvorn Softworks"));
+  if (!AppIdentity)
+    AppIdentity = std::make_unique<TW_IDENTITY>(ProgramIdentity("Halvorn Softworks"));
   LastResult = Entry(AppIdentity.get(), dest, group, type, message, data);
   return LastResult;
 }
 
-bool TTwain::Step(TTwainOp op, TW_IDENTITY* dest, uint32_t group, uint16_t type,
-                  uint16_t message, void* data) {
+bool TTwain::Step(TTwainOp op, TW_IDENTITY* dest, uint32_t group, uint16_t type, uint16_t message,
+                  void* data) {
   const int next = TwainNextState(op, State);
   if (next < 0) return false;
   if (Call(dest, group, type, message, data) != TWRC_SUCCESS) return false;
@@ -73,10 +76,11 @@ void TTwain::EnumerateSources(HWND window) {
   if (opened) CloseManager();
 }
 
-void TTwain::Acquire(HWND window, int sourceIndex, int count) {
-  if (!LoadSourceManager()) return;
-  if (sourceIndex < 0 || sourceIndex >= static_cast<int>(Sources.size())) return;
+bool TTwain::Acquire(HWND window, int sourceIndex, int count) {
+  if (!LoadSourceManager()) return false;
+  if (sourceIndex < 0 || sourceIndex >= static_cast<int>(Sources.size())) return false;
   if (State == 2) OpenManager(window);
+  bool started = false;
   if (State == 3) {
     SourceIdentity = &Sources[static_cast<size_t>(sourceIndex)]->Identity;
     Step(toOpenSource, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, SourceIdentity);
@@ -94,7 +98,10 @@ void TTwain::Acquire(HWND window, int sourceIndex, int count) {
       GlobalFree(container);
     }
     TW_USERINTERFACE ui{1, 0, window};
-    Step(toEnable, SourceIdentity, DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui);
+    started = Step(toEnable, SourceIdentity, DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui);
+    // A source may have its transfer ready on return and wait for the next message to say so:
+    // one is sent its way, so that the loop below does not wait for the user to move the mouse.
+    if (started) PostMessageW(window, WM_NULL, 0, 0);
   }
   // The source works through our message loop: every message passes the source first. The
   // loop blocks in GetMessage between messages, so waiting for the user costs nothing.
@@ -111,8 +118,10 @@ void TTwain::Acquire(HWND window, int sourceIndex, int count) {
     DispatchMessageW(&msg);
   }
   if (State >= 5) DisableSource();
-  if (State == 4) Step(toCloseSource, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, SourceIdentity);
+  if (State == 4)
+    Step(toCloseSource, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, SourceIdentity);
   if (State == 3) CloseManager();
+  return started;
 }
 
 bool TTwain::ProcessEvent(MSG& msg) {
@@ -154,8 +163,7 @@ void TTwain::Transfer() {
     }
     TW_PENDINGXFERS pending{};
     if (State != 6) {
-      if (Call(SourceIdentity, DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending) ==
-          TWRC_SUCCESS)
+      if (Call(SourceIdentity, DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending) == TWRC_SUCCESS)
         State = pending.Count ? 6 : 5;
       else
         State = 5;
@@ -167,14 +175,50 @@ void TTwain::Transfer() {
   if (State == 5) DisableSource();
 }
 
+namespace {
+// The rows of a GDI bitmap as a bottom-up 24-bit packed DIB; empty when it cannot be read or is
+// larger than any scanned picture.
+std::vector<uint8_t> PackedDibOfBitmap(HBITMAP bitmap) {
+  BITMAP bm{};
+  if (!GetObjectW(bitmap, sizeof bm, &bm)) return {};
+  const int64_t width = bm.bmWidth, height = std::abs(static_cast<int64_t>(bm.bmHeight));
+  if (width <= 0 || height <= 0 || width > kTwainMaxSide || height > kTwainMaxSide) return {};
+  const uint64_t row = static_cast<uint64_t>(width * 3 + 3) / 4 * 4;
+  if (row * static_cast<uint64_t>(height) > kTwainMaxImage) return {};
+  std::vector<uint8_t> dib(sizeof(BITMAPINFOHEADER) + static_cast<size_t>(row * height));
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
+  header->biSize = sizeof(BITMAPINFOHEADER);
+  header->biWidth = static_cast<LONG>(width);
+  header->biHeight = static_cast<LONG>(height);
+  header->biPlanes = 1;
+  header->biBitCount = 24;
+  header->biCompression = BI_RGB;
+  HDC dc = GetDC(nullptr);
+  const int lines = GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), dib.data() + header->biSize,
+                              reinterpret_cast<BITMAPINFO*>(header), DIB_RGB_COLORS);
+  ReleaseDC(nullptr, dc);
+  if (lines != height) return {};
+  return dib;
+}
+}  // namespace
+
 void TTwain::TakeDib() {
-  // The copy is bounded by the block's real size, whatever its header claims.
-  const size_t size = GlobalSize(DibHandle);
-  const auto* bits = static_cast<const uint8_t*>(GlobalLock(DibHandle));
   std::vector<uint8_t> bmp;
-  const bool ok = bits && DibToBmpFile(bits, size, bmp);
-  if (bits) GlobalUnlock(DibHandle);
-  GlobalFree(DibHandle);
+  bool ok = false;
+  if (GetObjectType(DibHandle) == OBJ_BITMAP) {
+    // Some sources (a camera's among them) hand over a GDI bitmap, not a packed DIB in global
+    // memory: its rows are read out and the bitmap is ours to delete.
+    const std::vector<uint8_t> dib = PackedDibOfBitmap(static_cast<HBITMAP>(DibHandle));
+    ok = DibToBmpFile(dib.data(), dib.size(), bmp);
+    DeleteObject(DibHandle);
+  } else {
+    // The copy is bounded by the block's real size, whatever its header claims.
+    const size_t size = GlobalSize(DibHandle);
+    const auto* bits = static_cast<const uint8_t*>(GlobalLock(DibHandle));
+    ok = bits && DibToBmpFile(bits, size, bmp);
+    if (bits) GlobalUnlock(DibHandle);
+    GlobalFree(DibHandle);
+  }
   DibHandle = nullptr;
   if (!ok) {
     ++RefusedImages;

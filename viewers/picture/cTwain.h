@@ -39,8 +39,9 @@ class TTwain : public TComponent {
   // Enumerates the sources into Sources (opening and closing the manager around it when needed).
   void EnumerateSources(HWND window);
   // One acquisition from a source of Sources with a transfer count; the window is the parent of
-  // the source's interface. Returns when the source is disabled again.
-  void Acquire(HWND window, int sourceIndex, int count);
+  // the source's interface. Returns when the source is disabled again: true when the source
+  // opened and started, false when it could not be opened or enabled (a camera not attached).
+  bool Acquire(HWND window, int sourceIndex, int count);
 
   HMODULE Module = nullptr;
   TDsmEntry Entry = nullptr;

@@ -56,9 +56,6 @@ void Put16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);
   p[1] = static_cast<uint8_t>(v >> 8);
 }
-// A scanner's picture is at most this many pixels a side (and the whole image 1 GB).
-constexpr int64_t kMaxSide = 100000;
-constexpr uint64_t kMaxImage = uint64_t{1} << 30;
 constexpr uint32_t kBitFields = 3;
 }  // namespace
 
@@ -72,7 +69,7 @@ bool DibToBmpFile(const uint8_t* dib, size_t dibSize, std::vector<uint8_t>& bmp)
   const uint16_t bits = static_cast<uint16_t>(dib[14] | (dib[15] << 8));
   const uint32_t compression = Get32(dib + 16);
   uint32_t colorsUsed = Get32(dib + 32);
-  if (width <= 0 || width > kMaxSide || height == 0 || std::abs(height) > kMaxSide) return false;
+  if (width <= 0 || width > kTwainMaxSide || height == 0 || std::abs(height) > kTwainMaxSide) return false;
 
   uint16_t outBits;
   int64_t rowBytes;
@@ -95,7 +92,7 @@ bool DibToBmpFile(const uint8_t* dib, size_t dibSize, std::vector<uint8_t>& bmp)
   }
   rowBytes = (rowBytes + 3) / 4 * 4;
   const uint64_t imageSize = static_cast<uint64_t>(rowBytes) * static_cast<uint64_t>(std::abs(height));
-  if (imageSize > kMaxImage) return false;
+  if (imageSize > kTwainMaxImage) return false;
   // A true-colour DIB may carry an optimisation table of colours-used entries before its rows;
   // the rows are taken from behind it and the table is not kept.
   const uint64_t skipped = (!palette && colorsUsed <= 256) ? uint64_t{colorsUsed} * 4 : 0;

@@ -78,6 +78,10 @@ enum TTwainOp {
 };
 int TwainNextState(TTwainOp op, int state);
 
+// A scanned picture is at most this many pixels a side, and its rows at most this many bytes.
+constexpr int64_t kTwainMaxSide = 100000;
+constexpr uint64_t kTwainMaxImage = uint64_t{1} << 30;
+
 // Turns a packed DIB (info header, masks, colour table, rows) into a BMP file image. The header's
 // fields are normalised as the acquisition defines (bit counts rounded to 1, 4, 8, 15, 16, 24 or
 // 32; the palette size and colours-used made consistent), and the image size is computed from

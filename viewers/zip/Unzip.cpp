@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/uBuffStream.h"
@@ -72,16 +73,22 @@ class tZipDirCursor {
   int First(const std::string& archive);
   // The next entry into Entry; kZipNoMoreEntries at the end.
   int Next();
+  // The sums of the sizes over every entry, leaving the walk where it is.
+  void Totals(uint32_t& size, uint32_t& packed);
+  // The archive, open for the whole walk (an extraction reads every entry through it).
+  TStream& File() { return *file_; }
   tZipDirEntry Entry;
 
  private:
+  std::unique_ptr<TStream> file_;
   std::vector<uint8_t> dir_;
   size_t pos_ = 0;
 };
 
 int tZipDirCursor::First(const std::string& archive) {
-  auto file = OpenArchive(archive);
-  if (!file) return kZipCannotRead;
+  file_ = OpenArchive(archive);
+  if (!file_) return kZipCannotRead;
+  TStream* file = file_.get();
   const int64_t size = file->Size();
   if (size <= 0) return kZipCannotRead;
   // Search backwards for the end record through windows of 4096 bytes that overlap by 22.
@@ -120,6 +127,19 @@ int tZipDirCursor::First(const std::string& archive) {
     return kZipNoDirectory;
   pos_ = 0;
   return Next();
+}
+
+void tZipDirCursor::Totals(uint32_t& size, uint32_t& packed) {
+  const size_t pos = pos_;
+  const tZipDirEntry entry = Entry;
+  size = packed = 0;
+  pos_ = 0;
+  while (Next() == 0) {
+    size += Entry.Size;
+    packed += Entry.PackedSize;
+  }
+  pos_ = pos;
+  Entry = entry;
 }
 
 int tZipDirCursor::Next() {
@@ -166,41 +186,107 @@ bool PumpThrough(void* data, int percent) {
   return engine.pump ? engine.pump(engine.pumpData, percent) : false;
 }
 
-// A name that would write outside the target folder: a drive, a leading separator or a ".."
-// part. Such an entry is refused.
-bool EscapesFolder(const std::string& name) {
+// A name that would write outside the target folder (a drive, a leading separator or a ".."
+// part) or into a device (a part named con, aux.txt, LPT1 ...). Such an entry is refused.
+bool RefusedName(const std::string& name) {
   if (name.empty()) return false;
   if (name[0] == '\\' || name.find(':') != std::string::npos) return true;
   size_t start = 0;
   for (;;) {
     const size_t end = name.find('\\', start);
     const std::string part = name.substr(start, end == std::string::npos ? end : end - start);
-    if (part == "..") return true;
+    if (part == ".." || IsDosDeviceName(part)) return true;
     if (end == std::string::npos) return false;
     start = end + 1;
   }
 }
 
+// What one extraction run keeps from entry to entry: the input and window buffers (never
+// cleared: no decoder reads what its own entry has not written), and the folders known to exist.
+struct tRun {
+  std::unique_ptr<uint8_t[]> input{new uint8_t[unzip::tInput::kBlock]};
+  std::unique_ptr<uint8_t[]> window{new uint8_t[unzip::tOutput::kWindow]};
+  std::unordered_set<std::string> folders;
+};
+
 // Creates the folders of a path up to (not including) its last part.
-void MakeFolders(const std::string& path) {
+void MakeFolders(const std::string& path, std::unordered_set<std::string>& known) {
+  const size_t last = path.find_last_of('\\');
+  if (last == std::string::npos || known.count(path.substr(0, last))) return;
   for (size_t i = 1; i < path.size(); ++i) {
     if (path[i] != '\\') continue;
-    const std::string folder = path.substr(0, i);
+    std::string folder = path.substr(0, i);
     if (folder.size() == 2 && folder[1] == ':') continue;  // a drive root
-    if (Platform().ItemAttributes(folder) == kNoFileAttributes &&
-        !Platform().MakeFolder(folder))
-      return;
+    if (known.count(folder)) continue;
+    if (Platform().ItemAttributes(folder) == kNoFileAttributes && !Platform().MakeFolder(folder)) return;
+    known.insert(std::move(folder));
   }
 }
+
+// The CRC stored after an entry's data, read from the archive itself: the block reads stop
+// a little past the data, so the descriptor may lie beyond what they fetched.
+int ReadDescriptorCrc(TStream& file, int64_t at, uint32_t dataCrc, uint32_t& crc) {
+  uint8_t d[8];
+  if (file.Seek(at, soFromBeginning) != at) return kZipReadError;
+  const int32_t got = file.Read(d, sizeof d);
+  if (got < 4) return kZipReadError;
+  crc = Get32(d);
+  // Most writers put a signature in front of the descriptor.
+  if (crc == kDescriptorSignature && dataCrc != kDescriptorSignature) {
+    if (got < 8) return kZipReadError;
+    crc = Get32(d + 4);
+  }
+  return 0;
+}
+
+// Puts the new file in place of the old. A read-only file in the way refuses the rename: its
+// attributes are cleared for a second try and put back when that fails too, so that the old
+// file stays as it was unless it is really replaced.
+bool ReplaceOutput(const std::string& partPath, const std::string& outputPath) {
+  if (Platform().ReplaceFile(partPath, outputPath)) return true;
+  const uint32_t old = Platform().ItemAttributes(outputPath);
+  if (old == kNoFileAttributes || (old & 16) != 0 || (old & 7) == 0) return false;
+  Platform().SetItemAttributes(outputPath, 0);
+  if (Platform().ReplaceFile(partPath, outputPath)) return true;
+  Platform().SetItemAttributes(outputPath, old);
+  return false;
+}
+
+// The free space of the target's disk, asked again only when an entry seems not to fit into
+// what is left of the last answer: entries that share their data (a bomb) stop before the
+// disk is full, and an archive of many small files costs few questions.
+class tDiskRoom {
+ public:
+  explicit tDiskRoom(std::string folder) : folder_(std::move(folder)) {}
+  bool Fits(uint64_t size) {
+    if (known_ && size <= left_) return true;
+    if (!Ask()) return true;  // no answer: the writes will tell
+    return size <= left_;
+  }
+  void Used(uint64_t size) { left_ = size < left_ ? left_ - size : 0; }
+
+ private:
+  // The target folder may not exist yet: its nearest existing parent is on the same disk.
+  bool Ask() {
+    std::string path = folder_;
+    for (;;) {
+      uint64_t total = 0;
+      if (Platform().DiskFreeBytes(path, left_, total)) return known_ = true;
+      const size_t cut = path.find_last_of('\\', path.size() >= 2 ? path.size() - 2 : 0);
+      if (cut == std::string::npos || cut == 0) return known_ = false;
+      path.resize(cut + 1);
+    }
+  }
+  std::string folder_;
+  uint64_t left_ = 0;
+  bool known_ = false;
+};
 
 bool Exists(const std::string& path) { return Platform().ItemAttributes(path) != kNoFileAttributes; }
 
 // Decodes one entry into path. The data goes into a new file beside the target, which
 // replaces the target only when the entry decoded with the right CRC.
-int ZipExtractOne(const std::string& archive, const std::string& outputPath,
-                  const tZipDirEntry& entry) {
-  auto file = OpenArchive(archive);
-  if (!file) return kZipCannotOpen;
+int ZipExtractOne(TStream* file, const std::string& outputPath, const tZipDirEntry& entry, tRun& run) {
   if (file->Seek(entry.LocalOffset, soFromBeginning) != entry.LocalOffset) return kZipReadError;
   uint8_t h[kLocalHeaderSize];
   if (file->Read(h, kLocalHeaderSize) != kLocalHeaderSize || Get32(h) != kLocalSignature)
@@ -222,38 +308,27 @@ int ZipExtractOne(const std::string& archive, const std::string& outputPath,
   const int64_t dataStart = int64_t{entry.LocalOffset} + kLocalHeaderSize + Get16(h + 26) + Get16(h + 28);
   if (file->Seek(dataStart, soFromBeginning) != dataStart) return kZipReadError;
 
-  if (EndsInSeparator(outputPath)) {
-    MakeFolders(outputPath);
-    return 0;
-  }
-  MakeFolders(outputPath);
+  MakeFolders(outputPath, run.folders);
+  if (EndsInSeparator(outputPath)) return 0;
   const std::string partPath = UniqueFileName(outputPath + ".part");
-  auto out = CreateFileStream(NativeName(partPath));
+  auto out = partPath.empty() ? nullptr : CreateFileStream(NativeName(partPath));
   if (!out) return kZipWriteError;
 
   PumpThrough(nullptr, 0);
-  unzip::tInput in(*file, packedSize, PumpThrough, nullptr);
-  unzip::tOutput window(*out, [](uint32_t n) {
-    engine.record.RecordCode = kZipRecProgress;
-    Report(static_cast<int32_t>(n));
-  });
+  unzip::tInput in(*file, packedSize, PumpThrough, nullptr, run.input.get());
+  unzip::tOutput window(
+      *out,
+      [](uint32_t n) {
+        engine.record.RecordCode = kZipRecProgress;
+        Report(static_cast<int32_t>(n));
+      },
+      run.window.get());
   window.SetLimit(size);
   int r;
   switch (method) {
-    case 0: {
-      r = 0;
-      std::vector<uint8_t> chunk(unzip::tOutput::kWindow);
-      for (uint32_t left = packedSize; left > 0 && r == 0;) {
-        const uint32_t n = std::min<uint32_t>(left, unzip::tOutput::kWindow);
-        uint32_t got = 0;
-        if (!in.ReadBytes(chunk.data(), n, got)) r = in.Aborted() ? kZipAborted : kZipReadError;
-        for (uint32_t i = 0; i < got; ++i) window.Put(chunk[i]);
-        if (window.Failed()) r = kZipWriteError;
-        left -= n;
-      }
-      if (r == 0 && !window.Flush()) r = kZipWriteError;
+    case 0:
+      r = unzip::Unstore(in, window, packedSize);
       break;
-    }
     case 1:
       r = unzip::Unshrink(in, window, packedSize);
       break;
@@ -266,27 +341,17 @@ int ZipExtractOne(const std::string& archive, const std::string& outputPath,
   }
   if (r == 0 && descriptor) {
     in.AlignToByte();
-    uint32_t stored = in.Get(16);
-    stored |= in.Get(16) << 16;
-    // Most writers put a signature in front of the descriptor.
-    if (stored == kDescriptorSignature && ~window.Crc() != kDescriptorSignature) {
-      stored = in.Get(16);
-      stored |= in.Get(16) << 16;
-    }
-    crc = stored;
+    r = ReadDescriptorCrc(*file, dataStart + static_cast<int64_t>(in.BitsConsumed() / 8),
+                          window.Crc(), crc);
   }
   out.reset();
-  file.reset();
   if (r == 0 && window.Overflow()) r = kZipBadData;
   if (r == 0 && window.Crc() != crc) r = kZipCrcError;
   if (r != 0) {
     Platform().RemoveFile(partPath);
     return r;
   }
-  // A read-only file in the way would refuse the rename: its attributes go first, and only
-  // now, so that a failed entry leaves the old file as it was.
-  if (Exists(outputPath)) Platform().SetItemAttributes(outputPath, 0);
-  if (!Platform().ReplaceFile(partPath, outputPath)) {
+  if (!ReplaceOutput(partPath, outputPath)) {
     Platform().RemoveFile(partPath);
     return kZipWriteError;
   }
@@ -452,8 +517,8 @@ int32_t ZipExtract(const std::string& archiveIn, const std::string& folderIn,
     return kZipNoDirectory;
   }
   // Start record: the archive's totals.
-  uint32_t packedAll = 0;
-  const uint32_t sizeAll = ZipTotalSizes(archive, packedAll);
+  uint32_t sizeAll = 0, packedAll = 0;
+  cursor.Totals(sizeAll, packedAll);
   CopyName(engine.record.Name, archive);
   engine.record.Size = sizeAll;
   engine.record.PackedSize = packedAll;
@@ -463,6 +528,8 @@ int32_t ZipExtract(const std::string& archiveIn, const std::string& folderIn,
 
   int32_t counter = -1, extracted = 0;
   uint32_t runSize = 0, runPacked = 0;
+  tDiskRoom room(folder);
+  tRun run;
   for (int walk = 0; walk == 0; walk = cursor.Next()) {
     const tZipDirEntry& e = cursor.Entry;
     const bool isDir = EndsInSeparator(e.Name);
@@ -479,16 +546,19 @@ int32_t ZipExtract(const std::string& archiveIn, const std::string& folderIn,
     if (!quiet) Report(kZipRecEntryStart);
 
     int r;
-    if (EscapesFolder(e.Name)) {
-      r = kZipWriteError;
-    } else if (!isDir && Exists(outputPath) && question &&
+    if (RefusedName(name)) {
+      r = kZipRefusedName;
+    } else if (!isDir && question && Exists(outputPath) &&
                !question(questionData, &engine.record)) {
       engine.record.RecordCode = kZipRecProgress;
       engine.record.Method = 9;
       Report(static_cast<int32_t>(e.Size));
       r = 0;
+    } else if (!isDir && !room.Fits(e.Size)) {
+      r = kZipDiskFull;
     } else {
-      r = ZipExtractOne(archive, outputPath, e);
+      r = ZipExtractOne(&cursor.File(), outputPath, e, run);
+      if (r == 0 && !isDir) room.Used(e.Size);
     }
     if (r != 0) {
       engine.record.RecordCode = kZipRecFailed;

@@ -50,6 +50,11 @@ enum : int32_t {
   kZipCannotRead = -11,
   kZipNotZip = -12,
   kZipCannotOpen = -14,
+  // The entry's name would write outside the target folder, or names a device (con, aux.txt,
+  // LPT1.txt ...): the entry is refused.
+  kZipRefusedName = -15,
+  // The entry would not fit into the free space left on the target's disk.
+  kZipDiskFull = -16,
   kZipFatalValue = -100,
   kZipBadArguments = -500,
 };

@@ -9,33 +9,53 @@
 
 namespace unzip {
 
-tInput::tInput(TStream& stream, uint32_t packedSize, TZipPump pump, void* pumpData)
-    : stream_(stream), packedSize_(packedSize), pump_(pump), pumpData_(pumpData) {}
+tInput::tInput(TStream& stream, uint32_t packedSize, TZipPump pump, void* pumpData, uint8_t* buffer)
+    : stream_(stream), packedSize_(packedSize), pump_(pump), pumpData_(pumpData), buffer_(buffer) {}
+
+void tInput::NeedSlowly(int n) {
+  while (bitCount_ < n) {
+    int b;
+    if (pos_ < len_ || Refill()) {
+      b = buffer_[pos_++];
+      ++bytesTaken_;
+    } else {
+      b = 0;
+      padBits_ += 8;
+    }
+    bits_ |= static_cast<uint64_t>(b) << bitCount_;
+    bitCount_ += 8;
+  }
+}
 
 bool tInput::Refill() {
-  // A block is read only while the bytes read so far are at most the data's size plus 2.
-  if (ended_ || aborted_ || bytesRead_ > uint64_t{packedSize_} + 2) {
-    ended_ = true;
-    return false;
-  }
-  const int percent =
-      packedSize_ == 0 ? 100
-                       : static_cast<int>(std::min<uint64_t>(100, bytesRead_ * 100 / packedSize_));
-  if (pump_ && pump_(pumpData_, percent)) {
-    aborted_ = true;
-    ended_ = true;
-    return false;
-  }
-  lastPercent_ = percent;
-  const int32_t got = stream_.Read(buffer_, kBlock);
-  if (got <= 0) {
-    ended_ = true;
-    return false;
-  }
-  bytesRead_ += static_cast<uint64_t>(got);
+  const int32_t got = Fetch(buffer_, kBlock);
+  if (got <= 0) return false;
   pos_ = 0;
   len_ = got;
   return true;
+}
+
+int32_t tInput::Fetch(uint8_t* to, uint32_t most) {
+  // The data ends at the compressed size: what follows (a descriptor, the next entry) is none
+  // of the decoder's business.
+  if (ended_ || aborted_ || bytesRead_ >= packedSize_) {
+    ended_ = true;
+    return 0;
+  }
+  const int percent = static_cast<int>(std::min<uint64_t>(100, bytesRead_ * 100 / packedSize_));
+  if (pump_ && pump_(pumpData_, percent)) {
+    aborted_ = true;
+    ended_ = true;
+    return 0;
+  }
+  const int32_t want = static_cast<int32_t>(std::min<uint64_t>(most, packedSize_ - bytesRead_));
+  const int32_t got = stream_.Read(to, want);
+  if (got <= 0) {
+    ended_ = true;
+    return 0;
+  }
+  bytesRead_ += static_cast<uint64_t>(got);
+  return got;
 }
 
 bool tInput::ReadBytes(uint8_t* dest, uint32_t count, uint32_t& got) {
@@ -46,7 +66,17 @@ bool tInput::ReadBytes(uint8_t* dest, uint32_t count, uint32_t& got) {
     Drop(8);
   }
   while (got < count) {
-    if (pos_ == len_ && !Refill()) return false;
+    if (pos_ == len_) {
+      // Large pieces go straight from the archive to their place.
+      if (count - got >= static_cast<uint32_t>(kBlock) / 4) {
+        const int32_t n = Fetch(dest + got, count - got);
+        if (n <= 0) return false;
+        bytesTaken_ += static_cast<uint64_t>(n);
+        got += static_cast<uint32_t>(n);
+        continue;
+      }
+      if (!Refill()) return false;
+    }
     const uint32_t n = std::min<uint32_t>(count - got, static_cast<uint32_t>(len_ - pos_));
     std::memcpy(dest + got, buffer_ + pos_, n);
     pos_ += static_cast<int>(n);
@@ -56,24 +86,48 @@ bool tInput::ReadBytes(uint8_t* dest, uint32_t count, uint32_t& got) {
   return true;
 }
 
-tOutput::tOutput(TStream& out, std::function<void(uint32_t)> flushed)
-    : out_(out), flushed_(std::move(flushed)), window_(kWindow, 0) {}
+tOutput::tOutput(TStream& out, std::function<void(uint32_t)> flushed, uint8_t* window)
+    : out_(out), flushed_(std::move(flushed)), window_(window) {}
 
 void tOutput::Copy(uint32_t distance, uint32_t length) {
-  uint32_t from = (pos_ - distance) & (kWindow - 1);
-  // Before the start of the output the window still holds the zeros it was made with,
-  // as long as nothing has wrapped round; past that point nothing is "before the start".
-  while (length-- > 0) {
-    uint8_t b = (total_ < distance) ? 0 : window_[from];
-    from = (from + 1) & (kWindow - 1);
-    Put(b);
+  if (total_ < distance) {
+    // Reaches before the start of the output, which holds zeros (implode allows this).
+    uint32_t from = (pos_ - distance) & (kWindow - 1);
+    while (length-- > 0) {
+      const uint8_t b = (total_ < distance) ? 0 : window_[from];
+      from = (from + 1) & (kWindow - 1);
+      Put(b);
+    }
+    return;
+  }
+  while (length > 0) {
+    const uint32_t from = (pos_ - distance) & (kWindow - 1);
+    const uint32_t n = std::min({length, kWindow - pos_, kWindow - from});
+    uint8_t* to = window_ + pos_;
+    const uint8_t* source = window_ + from;
+    if (distance >= n) {
+      // The source lies wholly behind what this piece writes (it may share the window's
+      // bytes only where they are read before they are written).
+      std::memmove(to, source, n);
+    } else if (distance == 1) {
+      std::memset(to, *source, n);
+    } else {
+      // A pattern of distance bytes repeated: copied a pattern at a time.
+      for (uint32_t done = 0; done < n;) {
+        const uint32_t k = std::min(distance, n - done);
+        std::memcpy(to + done, source + done, k);
+        done += k;
+      }
+    }
+    length -= n;
+    Advance(n);
   }
 }
 
 bool tOutput::Flush() {
   if (pos_ > flushedTo_ && !failed_) {
     const uint32_t n = pos_ - flushedTo_;
-    const uint8_t* p = window_.data() + flushedTo_;
+    const uint8_t* p = window_ + flushedTo_;
     crc_ = PngCrc(p, crc_, n);
     if (out_.Write(p, static_cast<int32_t>(n)) != static_cast<int32_t>(n)) failed_ = true;
     if (flushed_) flushed_(n);
@@ -105,6 +159,7 @@ bool tHuffman::Build(const uint8_t* lengths, int n, int fastBits) {
   // The lookup table: each code up to fastBits long fills every entry that ends in it
   // (codes are read starting with their first bit in the lowest position).
   fastBits_ = fastBits;
+  fastMask_ = (1u << fastBits) - 1;
   fast_.assign(size_t{1} << fastBits, 0);
   uint32_t code = 0;
   int index = 0;
@@ -121,14 +176,7 @@ bool tHuffman::Build(const uint8_t* lengths, int n, int fastBits) {
   return true;
 }
 
-int tHuffman::Decode(tInput& in, bool invert) const {
-  in.Need(kMaxLength);
-  const uint32_t flip = invert ? 0xFFFFFFFFu : 0;
-  const uint32_t e = fast_[(in.Peek(fastBits_) ^ flip) & ((1u << fastBits_) - 1)];
-  if (e != 0) {
-    in.Drop(e >> 11);
-    return e & 0x7FF;
-  }
+int tHuffman::DecodeSlowly(tInput& in, uint32_t flip) const {
   // Bit by bit through the counts: the canonical code of each length is a run of values.
   const uint32_t bits = in.Peek(kMaxLength) ^ flip;
   int code = 0, first = 0, index = 0;
@@ -144,6 +192,21 @@ int tHuffman::Decode(tInput& in, bool invert) const {
     code <<= 1;
   }
   return -1;
+}
+
+int Unstore(tInput& in, tOutput& out, uint32_t packedSize) {
+  for (uint32_t left = packedSize; left > 0;) {
+    uint32_t room = 0;
+    uint8_t* to = out.Space(room);
+    const uint32_t n = std::min(left, room);
+    uint32_t got = 0;
+    const bool whole = in.ReadBytes(to, n, got);
+    out.Commit(got);
+    if (!whole) return in.Aborted() ? kZipAborted : kZipReadError;
+    if (out.Failed()) return kZipWriteError;
+    left -= n;
+  }
+  return out.Flush() ? 0 : kZipWriteError;
 }
 
 int CheckStreams(const tInput& in, const tOutput& out) {

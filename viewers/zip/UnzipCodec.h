@@ -1,7 +1,9 @@
 // Inside the zip reader: the bit input, the output window and the decoders of the four
 // methods. Every decoder returns 0 or one of the reader's result codes.
 #pragma once
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -11,25 +13,32 @@ class TStream;
 
 namespace unzip {
 
-// The compressed data of one entry, read in blocks of 4096 bytes. Bits come from the low end
-// of a bit buffer filled byte by byte. Reading past the data hands out zero bits and marks the
-// overrun, which the decoders turn into a read error.
+// The compressed data of one entry, read in blocks of up to kBlock bytes, never past the
+// entry's compressed size. Bits come from the low end of a 64-bit bit buffer. Reading past the
+// data hands out zero bits and marks the overrun, which the decoders turn into a read error.
 class tInput {
  public:
-  static constexpr int kBlock = 4096;
-  tInput(TStream& stream, uint32_t packedSize, TZipPump pump, void* pumpData);
+  static constexpr int kBlock = 65536;
+  // buffer: kBlock bytes, the caller's (one for a whole run).
+  tInput(TStream& stream, uint32_t packedSize, TZipPump pump, void* pumpData, uint8_t* buffer);
 
   // Makes n (at most 32) bits available.
   void Need(int n) {
-    while (bitCount_ < n) {
-      int b = NextByte();
-      if (b < 0) {
-        b = 0;
-        padBits_ += 8;
-      }
-      bits_ |= static_cast<uint64_t>(b) << bitCount_;
-      bitCount_ += 8;
+    if (bitCount_ >= n) return;
+    if (len_ - pos_ >= 8) {
+      // Whole bytes at once while the block has them.
+      uint64_t v;
+      std::memcpy(&v, buffer_ + pos_, 8);
+      if constexpr (std::endian::native == std::endian::big) v = ByteSwap64(v);
+      const int take = (63 - bitCount_) >> 3;
+      bits_ |= v << bitCount_;
+      bitCount_ += take * 8;
+      bits_ &= (uint64_t{1} << bitCount_) - 1;
+      pos_ += take;
+      bytesTaken_ += static_cast<uint64_t>(take);
+      return;
     }
+    NeedSlowly(n);
   }
   uint32_t Peek(int n) const { return static_cast<uint32_t>(bits_ & ((uint64_t{1} << n) - 1)); }
   void Drop(int n) {
@@ -50,35 +59,39 @@ class tInput {
 
   bool Overrun() const { return overrun_; }
   bool Aborted() const { return aborted_; }
-  uint64_t BitsConsumed() const { return bytesTaken_ * 8 - (bitCount_ - padBits_); }
+  uint64_t BitsConsumed() const { return bytesTaken_ * 8 - static_cast<uint64_t>(bitCount_ - padBits_); }
 
  private:
-  int NextByte() {
-    if (pos_ == len_ && !Refill()) return -1;
-    ++bytesTaken_;
-    return buffer_[pos_++];
+  static uint64_t ByteSwap64(uint64_t v) {
+    uint64_t r = 0;
+    for (int i = 0; i < 8; ++i) r = (r << 8) | ((v >> (8 * i)) & 0xFF);
+    return r;
   }
+  void NeedSlowly(int n);
   bool Refill();
+  // Up to most bytes of the data into to (after the pump has had its say); 0 at the end.
+  int32_t Fetch(uint8_t* to, uint32_t most);
 
   TStream& stream_;
   uint32_t packedSize_;
   TZipPump pump_;
   void* pumpData_;
-  uint8_t buffer_[kBlock];
+  uint8_t* buffer_;
   int pos_ = 0, len_ = 0;
   uint64_t bytesRead_ = 0, bytesTaken_ = 0;
   uint64_t bits_ = 0;
   int bitCount_ = 0, padBits_ = 0;
-  int lastPercent_ = -1;
   bool ended_ = false, overrun_ = false, aborted_ = false;
 };
 
 // The 32,768-byte window through which all output leaves: flushed when it fills and at the
-// end; each flush writes the bytes, adds them to the CRC and reports their count.
+// end; each flush writes the bytes, adds them to the CRC and reports their count. The window
+// is the caller's and is not cleared: only bytes of this entry are ever read back from it.
 class tOutput {
  public:
   static constexpr uint32_t kWindow = 32768;
-  tOutput(TStream& out, std::function<void(uint32_t)> flushed);
+  // window: kWindow bytes.
+  tOutput(TStream& out, std::function<void(uint32_t)> flushed, uint8_t* window);
 
   void Put(uint8_t b) {
     window_[pos_++] = b;
@@ -87,6 +100,13 @@ class tOutput {
   }
   // Copies length bytes from distance back; bytes before the start of the output are zeros.
   void Copy(uint32_t distance, uint32_t length);
+  // Stored data goes straight into the window: the free room up to its end, then how much of
+  // it was filled.
+  uint8_t* Space(uint32_t& room) {
+    room = kWindow - pos_;
+    return window_ + pos_;
+  }
+  void Commit(uint32_t n) { Advance(n); }
   bool Flush();
   uint32_t Crc() const { return crc_; }
   uint64_t Total() const { return total_; }
@@ -96,9 +116,15 @@ class tOutput {
   bool Overflow() const { return overflow_; }
 
  private:
+  void Advance(uint32_t n) {
+    pos_ += n;
+    total_ += n;
+    if (total_ > limit_) overflow_ = true;
+    if (pos_ == kWindow) Flush();
+  }
   TStream& out_;
   std::function<void(uint32_t)> flushed_;
-  std::vector<uint8_t> window_;
+  uint8_t* window_;
   uint32_t pos_ = 0, flushedTo_ = 0, crc_ = 0;
   uint64_t total_ = 0, limit_ = UINT64_MAX;
   bool failed_ = false, overflow_ = false;
@@ -113,15 +139,28 @@ class tHuffman {
   // code is kept: its unused codes decode as invalid.
   bool Build(const uint8_t* lengths, int n, int fastBits);
   // The next symbol, -1 for an invalid code. With invert, every bit is read inverted.
-  int Decode(tInput& in, bool invert) const;
+  int Decode(tInput& in, bool invert) const {
+    in.Need(kMaxLength);
+    const uint32_t flip = invert ? 0xFFFFFFFFu : 0;
+    const uint32_t e = fast_[(in.Peek(fastBits_) ^ flip) & fastMask_];
+    if (e != 0) {
+      in.Drop(static_cast<int>(e >> 11));
+      return static_cast<int>(e & 0x7FF);
+    }
+    return DecodeSlowly(in, flip);
+  }
 
  private:
+  int DecodeSlowly(tInput& in, uint32_t flip) const;
   int16_t count_[kMaxLength + 1] = {};
   std::vector<int16_t> symbols_;
   std::vector<uint16_t> fast_;  // (length << 11) | symbol; 0 when longer or unused
   int fastBits_ = 0;
+  uint32_t fastMask_ = 0;
 };
 
+// Method 0: the data as it is.
+int Unstore(tInput& in, tOutput& out, uint32_t packedSize);
 int Inflate(tInput& in, tOutput& out);
 // flags: bit 1 8 KB window, bit 2 literal tree present.
 int Explode(tInput& in, tOutput& out, uint16_t flags, uint32_t packedSize, uint32_t size);

@@ -23,12 +23,14 @@ int StoredBlock(tInput& in, tOutput& out) {
   const uint32_t nlen = in.Get(16);
   if (in.Overrun()) return kZipReadError;
   if ((len ^ 0xFFFFu) != nlen) return kZipBadData;
-  uint8_t chunk[1024];
   for (uint32_t left = len; left > 0;) {
-    const uint32_t n = left < sizeof chunk ? left : static_cast<uint32_t>(sizeof chunk);
+    uint32_t room = 0;
+    uint8_t* to = out.Space(room);
+    const uint32_t n = left < room ? left : room;
     uint32_t got = 0;
-    if (!in.ReadBytes(chunk, n, got)) return in.Aborted() ? kZipAborted : kZipReadError;
-    for (uint32_t i = 0; i < got; ++i) out.Put(chunk[i]);
+    const bool whole = in.ReadBytes(to, n, got);
+    out.Commit(got);
+    if (!whole) return in.Aborted() ? kZipAborted : kZipReadError;
     if (out.Failed()) return kZipWriteError;
     left -= n;
   }

@@ -1,7 +1,9 @@
 #include "viewers/zip/Unzip.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -229,6 +231,96 @@ TEST_F(UnzipTest, DataDescriptorsAndOtherWriters) {
   }
 }
 
+// Raw deflate (no zlib header), as zip stores method 8.
+std::string DeflateRaw(const std::string& data) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// A deflate stream of exactly packedSize bytes: random bytes in a stored block, then some
+// text in a final block of fixed codes (8 bits a letter), which ends inside its last byte.
+tRawEntry DeflatedOfSize(uint32_t packedSize) {
+  std::string text;
+  for (int i = 0; text.size() < 200; ++i) text += "entry text " + std::to_string(i % 37) + "\n";
+  const uint32_t n = packedSize - static_cast<uint32_t>(text.size()) - 7;
+  const auto noise = RandomBytes(n, packedSize);
+  std::string packed = {0, static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(~n),
+                        static_cast<char>(~n >> 8)};
+  packed.append(noise.begin(), noise.end());
+  uint32_t acc = 0;
+  int bits = 0;
+  auto put = [&](uint32_t bit) {
+    acc |= bit << bits;
+    if (++bits == 8) {
+      packed += static_cast<char>(acc);
+      acc = 0;
+      bits = 0;
+    }
+  };
+  auto code = [&](uint32_t c, int length) {  // first bit first
+    for (int b = length - 1; b >= 0; --b) put((c >> b) & 1u);
+  };
+  put(1);  // the final block
+  put(1);  // of fixed codes (type 1, low bit first)
+  put(0);
+  for (const unsigned char ch : text) code(0x30 + ch, 8);
+  code(0, 7);  // end of block
+  if (bits) packed += static_cast<char>(acc);
+  return {"d.bin", std::string(noise.begin(), noise.end()) + text, packed, 8};
+}
+
+// Entries whose CRC and sizes follow the data, with compressed sizes at and around the edges
+// of the blocks the reader reads (4096 bytes), stored and deflated, with and without the
+// descriptor's signature: every one extracts, as Info-ZIP extracts it.
+TEST_F(UnzipTest, DescriptorAtEveryBlockEdge) {
+  std::map<std::string, std::string> expected;  // archive name -> the entry's data
+  for (uint32_t edge : {4096u, 8192u}) {
+    for (uint32_t packedSize = edge - 9; packedSize <= edge + 2; ++packedSize) {
+      for (uint16_t method : {0, 8}) {
+        tRawEntry e;
+        if (method == 0) {
+          const auto bytes = RandomBytes(packedSize, packedSize);
+          e = {"s.bin", std::string(bytes.begin(), bytes.end()), std::string(bytes.begin(), bytes.end()), 0};
+        } else {
+          e = DeflatedOfSize(packedSize);
+        }
+        ASSERT_EQ(e.packed.size(), packedSize);
+        for (int descriptor : {1, 2}) {
+          e.descriptor = descriptor;
+          const std::string label = "dd_" + std::to_string(packedSize) + "_" + std::to_string(method) + "_" +
+                                    std::to_string(descriptor);
+          const fs::path archive = dir_ / (label + ".zip");
+          WriteFile(archive, MakeZip({e, {"after.txt", "next", "next"}}));
+          const fs::path out = dir_ / label;
+          EXPECT_EQ(ZipExtractAll(archive.string(), out.string(), "*.*", nullptr, nullptr, nullptr, nullptr), 2)
+              << label;
+          EXPECT_EQ(ReadFile(out / e.name), std::vector<uint8_t>(e.data.begin(), e.data.end())) << label;
+          expected[label] = e.data;
+        }
+      }
+    }
+  }
+  if (!testsupport::HaveTool("unzip")) return;
+  // Info-ZIP extracts the same archives (in one shell: starting a process from here is slow).
+  ASSERT_EQ(testsupport::Run("cd " + dir_.string() +
+                             " && for f in dd_*.zip; do unzip -qq -o $f -d ${f%.zip}.ref || exit 1; done"),
+            0);
+  for (const auto& [label, data] : expected) {
+    const fs::path ref = dir_ / (label + ".ref");
+    const fs::path file = fs::exists(ref / "s.bin") ? ref / "s.bin" : ref / "d.bin";
+    EXPECT_EQ(ReadFile(file), std::vector<uint8_t>(data.begin(), data.end())) << label;
+  }
+}
+
 TEST_F(UnzipTest, EncryptedEntryEndsTheRun) {
   if (!testsupport::HaveTool("zip")) GTEST_SKIP();
   const fs::path src = dir_ / "src";
@@ -341,12 +433,133 @@ TEST_F(UnzipTest, NamesThatLeaveTheFolderAreRefused) {
     EXPECT_EQ(ZipExtractAll(archive.string(), out.string(), "*.*", nullptr, nullptr, Record, &events), 0)
         << evil;
     bool refused = false;
-    for (auto& e : events) refused |= e.code == kZipRecFailed && e.value == kZipWriteError;
+    for (auto& e : events) refused |= e.code == kZipRecFailed && e.value == kZipRefusedName;
     EXPECT_TRUE(refused) << evil;
     EXPECT_FALSE(fs::exists(dir_ / "in" / "evil.txt"));
     EXPECT_FALSE(fs::exists(dir_ / "evil.txt"));
     EXPECT_FALSE(fs::exists("/evil.txt"));
   }
+}
+
+// Names of devices (with any extension, trailing dots or blanks, in any part of the path)
+// are refused, by Extract all and by opening one entry: Windows would write into the device,
+// and every numbered name of a device seems to exist.
+TEST_F(UnzipTest, DeviceNamesAreRefused) {
+  for (const char* device : {"aux.txt", "LPT1.txt", "nul.x", "con.txt", "CON", "prn . ", "Com3.tar.gz",
+                             "sub/aux/x.txt", "clock$"}) {
+    const fs::path archive = dir_ / "dev.zip";
+    WriteFile(archive, StoredZip({{"fine.txt", "ok"}, {device, "device"}}));
+    const fs::path out = dir_ / "out";
+    fs::remove_all(out);
+    fs::create_directories(out);
+    std::vector<tRecorded> events;
+    EXPECT_EQ(ZipExtractAll(archive.string(), out.string(), "*.*", nullptr, nullptr, Record, &events), 1)
+        << device;
+    bool refused = false;
+    for (auto& e : events) refused |= e.code == kZipRecFailed && e.value == kZipRefusedName;
+    EXPECT_TRUE(refused) << device;
+    // Opened for viewing, only the name's last part is used: a device folder does not matter.
+    const int inFolder = std::strchr(device, '/') ? 1 : 0;
+    ZipSetJunkPaths(true);
+    EXPECT_EQ(ZipExtractEntry(archive.string(), out.string(), 1, nullptr, nullptr, nullptr, nullptr), inFolder)
+        << device;
+    ZipSetJunkPaths(false);
+    int files = 0;
+    for (auto& p : fs::recursive_directory_iterator(out)) files += p.is_regular_file();
+    EXPECT_EQ(files, 1 + inFolder) << device;
+  }
+  // Look-alikes are ordinary names.
+  WriteFile(dir_ / "ok.zip", StoredZip({{"console.txt", "a"}, {"com10.txt", "b"}, {"auxiliary/nul_x", "c"}}));
+  EXPECT_EQ(ZipExtractAll((dir_ / "ok.zip").string(), (dir_ / "ok").string(), "*.*", nullptr, nullptr, nullptr,
+                          nullptr),
+            3);
+}
+
+// Windows refuses to rename over a read-only file; a rename that fails for good leaves the old
+// file with its attributes.
+TEST_F(UnzipTest, FailedRenameKeepsTheOldFilesAttributes) {
+  struct tWindowsRenames : tPlainPlatform {
+    bool failAll = false;
+    bool ReplaceFile(const std::string& from, const std::string& to) override {
+      const uint32_t a = ItemAttributes(to);
+      if (failAll || (a != kNoFileAttributes && (a & 1))) return false;
+      return tPlainPlatform::ReplaceFile(from, to);
+    }
+  } platform;
+  SetPlatform(&platform);
+  const fs::path archive = dir_ / "ro.zip";
+  WriteFile(archive, MakeZip({{"ro.txt", "new", "new", 0, 0, 0x21}}));
+  const fs::path out = dir_ / "out";
+  fs::create_directories(out);
+  auto readOnly = [&] { return (Platform().ItemAttributes((out / "ro.txt").string()) & 1) != 0; };
+  WriteFile(out / "ro.txt", {'o', 'l', 'd'});
+  Platform().SetItemAttributes((out / "ro.txt").string(), 1);
+  platform.failAll = true;
+  EXPECT_EQ(ZipExtractAll(archive.string(), out.string(), "*.*", nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_TRUE(readOnly());
+  EXPECT_EQ(ReadFile(out / "ro.txt"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);  // no .part left
+  platform.failAll = false;  // only the read-only file is in the way now
+  EXPECT_EQ(ZipExtractAll(archive.string(), out.string(), "*.*", nullptr, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(ReadFile(out / "ro.txt"), (std::vector<uint8_t>{'n', 'e', 'w'}));
+  EXPECT_TRUE(readOnly());  // the entry's own attribute
+  SetPlatform(&plain_);
+}
+
+// Many directory entries sharing one block of data: a small archive that would fill the disk.
+// Extraction stops, naming the entry that does not fit, before the space runs out.
+TEST_F(UnzipTest, SharedDataBombStopsBeforeTheDiskIsFull) {
+  const fs::path out = dir_ / "out";
+  struct tSmallDisk : tPlainPlatform {
+    fs::path folder;
+    uint64_t capacity = 0;
+    int asked = 0;
+    bool DiskFreeBytes(const std::string&, uint64_t& freeBytes, uint64_t& totalBytes) override {
+      ++asked;
+      uint64_t used = 0;
+      for (auto& p : fs::recursive_directory_iterator(folder))
+        if (p.is_regular_file()) used += p.file_size();
+      freeBytes = used < capacity ? capacity - used : 0;
+      totalBytes = capacity;
+      return true;
+    }
+  } disk;
+  disk.folder = out;
+  disk.capacity = 5u << 20;
+  SetPlatform(&disk);
+  // One deflated megabyte of zeros, then 40 directory records that all point at it.
+  const std::string zeros(1 << 20, '\0');
+  const auto one = MakeZip({{"z0.bin", zeros, DeflateRaw(zeros), 8}});
+  const uint32_t dirOffset = static_cast<uint32_t>(one[one.size() - 6] | one[one.size() - 5] << 8 |
+                                                   one[one.size() - 4] << 16 | one[one.size() - 3] << 24);
+  const std::vector<uint8_t> record(one.begin() + dirOffset, one.end() - 22);
+  std::vector<uint8_t> bomb(one.begin(), one.begin() + dirOffset);
+  constexpr int kCopies = 40;
+  for (int i = 0; i < kCopies; ++i) {
+    std::vector<uint8_t> copy = record;
+    copy[46] = static_cast<uint8_t>('a' + i % 26);
+    copy[47] = static_cast<uint8_t>('0' + i / 26);
+    bomb.insert(bomb.end(), copy.begin(), copy.end());
+  }
+  std::vector<uint8_t> end(one.end() - 22, one.end());
+  end[8] = end[10] = kCopies;
+  const uint32_t dirSize = static_cast<uint32_t>(record.size() * kCopies);
+  for (int k = 0; k < 4; ++k) end[12 + k] = static_cast<uint8_t>(dirSize >> (8 * k));
+  bomb.insert(bomb.end(), end.begin(), end.end());
+  const fs::path archive = dir_ / "bomb.zip";
+  WriteFile(archive, bomb);
+  ASSERT_LT(bomb.size(), 10000u);
+  fs::create_directories(out);
+  std::vector<tRecorded> events;
+  EXPECT_EQ(ZipExtractAll(archive.string(), out.string(), "*.*", nullptr, nullptr, Record, &events), 5);
+  bool full = false;
+  for (auto& e : events) full |= e.code == kZipRecFailed && e.value == kZipDiskFull && e.name.find("f0.bin") != std::string::npos;
+  EXPECT_TRUE(full);
+  EXPECT_LE(disk.asked, 3);  // not once per entry
+  uint64_t used = 0;
+  for (auto& p : fs::recursive_directory_iterator(out)) used += p.file_size();
+  EXPECT_EQ(used, 5u << 20);
+  SetPlatform(&plain_);
 }
 
 TEST_F(UnzipTest, BadCrcKeepsTheOldFile) {

@@ -106,6 +106,10 @@ void TZipForm::ExtractProgress(void* data, int32_t value, TZipEntryInfo* info) {
   auto* form = static_cast<TZipForm*>(data);
   if (info->RecordCode == kZipRecExtracted && !info->IsDirectory) {
     ++form->ExtractedCount;
+  } else if (info->RecordCode == kZipRecFailed || value == kZipFatalValue) {
+    // After a fatal error the record code is the error itself.
+    form->failure_ = info->RecordCode == kZipRecFailed ? value : info->RecordCode;
+    form->failedName_ = info->Name;
   } else if (info->RecordCode == kZipRecProgress && value >= 1) {
     form->progressPosition_ += value;
     form->Progress->SetPercent(TProgress::PercentOf(form->progressPosition_, form->SizeTotal));
@@ -140,6 +144,7 @@ void TZipForm::ExtractAllTo(const std::string& folder) {
   Progress->SetVisible(true);
   progressPosition_ = 0;
   ExtractedCount = 0;
+  failure_ = 0;
   ZipSetJunkPaths(false);
   ZipSetPump(Pump, nullptr);
   const int32_t r = ZipExtractAll(FileName, folder, "*.*", nullptr, nullptr, &TZipForm::ExtractProgress, this);
@@ -150,7 +155,8 @@ void TZipForm::ExtractAllTo(const std::string& folder) {
   if (r < 0) {
     Sound(0);
   } else if (List->Count() != ExtractedCount) {
-    SoundMessageDlg(ZipPartialWarning(ExtractedCount, List->Count()), mtWarning, MsgDlgButtons({mbOK}),
+    SoundMessageDlg(ZipPartialWarning(ExtractedCount, List->Count(), failure_, failedName_), mtWarning,
+                    MsgDlgButtons({mbOK}),
                     ViewerHost().MessageSounds, 0);
   } else {
     Sound(3);
@@ -166,6 +172,7 @@ std::string TZipForm::OpenEntry(int row) {
   const std::string target = folder + List->ItemText(row, 0);
   ExtractedCount = 0;
   progressPosition_ = 0;
+  failure_ = 0;
   const bool oldJunk = ZipSetJunkPaths(true);
   ZipSetPump(Pump, nullptr);
   ZipExtractEntry(FileName, folder, row, nullptr, nullptr, &TZipForm::ExtractProgress, this);
@@ -182,7 +189,7 @@ void TZipForm::ListDblClick() {
   if (row < 0) return;
   const std::string target = OpenEntry(row);
   if (target.empty()) {
-    SoundMessageDlg("No files extracted (may be password protected)", mtWarning, MsgDlgButtons({mbOK}),
+    SoundMessageDlg(ZipNotExtractedWarning(failure_), mtWarning, MsgDlgButtons({mbOK}),
                     ViewerHost().MessageSounds, 0);
     return;
   }

@@ -50,6 +50,9 @@ class TZipForm : public TForm {
   int64_t PackedTotal = 0;
   int64_t SizeTotal = 0;
   int64_t progressPosition_ = 0;
+  // The entry that stopped the last run and its result code (0: none did).
+  int32_t failure_ = 0;
+  std::string failedName_;
 };
 
 // Takes the stream (and frees it) when the file begins with "PK" 3 4; false otherwise.

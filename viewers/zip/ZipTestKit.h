@@ -9,6 +9,9 @@ struct tRawEntry {
   std::string name, data, packed;  // packed: the data as the method stores it
   uint16_t method = 0, flags = 0;
   uint8_t attributes = 0;  // DOS attribute byte (the entries are made on MS-DOS)
+  // With flag bit 3: the CRC and sizes follow the data (1 with the descriptor's signature, 2
+  // without), and the local header holds zeros in their place.
+  int descriptor = 0;
 };
 
 inline std::vector<uint8_t> MakeZip(const std::vector<tRawEntry>& entries, uint32_t crcOverride = 0) {
@@ -31,24 +34,31 @@ inline std::vector<uint8_t> MakeZip(const std::vector<tRawEntry>& entries, uint3
   std::vector<uint8_t> file, dir;
   for (const auto& e : entries) {
     const std::string& name = e.name;
+    const bool after = e.descriptor != 0;
     const uint32_t offset = static_cast<uint32_t>(file.size());
     const uint32_t crc = crcOverride ? crcOverride : crcOf(e.data);
     put32(file, 0x04034B50);
     put16(file, 10);
-    put16(file, e.flags);
+    put16(file, e.flags | (e.descriptor ? 8 : 0));
     put16(file, e.method);
     put32(file, 0x21000000);
-    put32(file, crc);
-    put32(file, static_cast<uint32_t>(e.packed.size()));
-    put32(file, static_cast<uint32_t>(e.data.size()));
+    put32(file, after ? 0 : crc);
+    put32(file, after ? 0 : static_cast<uint32_t>(e.packed.size()));
+    put32(file, after ? 0 : static_cast<uint32_t>(e.data.size()));
     put16(file, static_cast<uint32_t>(name.size()));
     put16(file, 0);
     file.insert(file.end(), name.begin(), name.end());
     file.insert(file.end(), e.packed.begin(), e.packed.end());
+    if (after) {
+      if (e.descriptor == 1) put32(file, 0x08074B50);
+      put32(file, crc);
+      put32(file, static_cast<uint32_t>(e.packed.size()));
+      put32(file, static_cast<uint32_t>(e.data.size()));
+    }
     put32(dir, 0x02014B50);
     put16(dir, 20);
     put16(dir, 10);
-    put16(dir, e.flags);
+    put16(dir, e.flags | (e.descriptor ? 8 : 0));
     put16(dir, e.method);
     put32(dir, 0x21000000);
     put32(dir, crc);

@@ -37,9 +37,42 @@ std::string ZipExtractResultText(int32_t result, int extracted) {
   return result < 0 ? Format("ERROR CODE %d", {result}) : Format("%d files extracted", {extracted});
 }
 
-std::string ZipPartialWarning(int extracted, int rows) {
+std::string ZipFailureCause(int32_t code) {
+  switch (code) {
+    case kZipCrcError:
+      return "CRC error, the data is damaged";
+    case kZipWriteError:
+      return "the file cannot be written";
+    case kZipReadError:
+      return "the archive cannot be read";
+    case kZipBadData:
+      return "the data is damaged";
+    case kZipAborted:
+      return "stopped";
+    case kZipUnsupported:
+      return "compression method not supported";
+    case kZipEncrypted:
+      return "password protected";
+    case kZipRefusedName:
+      return "name refused: it leaves the folder or names a device";
+    case kZipDiskFull:
+      return "not enough space on the disk";
+    default:
+      return Format("error code %d", {code});
+  }
+}
+
+std::string ZipPartialWarning(int extracted, int rows, int32_t failure, const std::string& failedName) {
   if (extracted == rows) return "";
-  return Format("%d of %d files extracted (some may be password protected)", {extracted, rows});
+  if (failure == 0 || failure == kZipEncrypted)
+    return Format("%d of %d files extracted (some may be password protected)", {extracted, rows});
+  return Format("%d of %d files extracted (%s: %s)",
+                {extracted, rows, ExtractFileName(failedName), ZipFailureCause(failure)});
+}
+
+std::string ZipNotExtractedWarning(int32_t failure) {
+  if (failure == 0 || failure == kZipEncrypted) return "No files extracted (may be password protected)";
+  return Format("No files extracted (%s)", {ZipFailureCause(failure)});
 }
 
 std::string ZipViewFolder(const std::string& tempFolder, uint32_t processId) {

@@ -18,8 +18,16 @@ bool ZipRowOf(const TZipEntryInfo& info, tZipRow& row);
 std::string ZipSummaryText(int rows, int64_t sizeTotal);
 // Status panel 1 after extracting all: the error code, or the count extracted.
 std::string ZipExtractResultText(int32_t result, int extracted);
-// The warning after a run that extracted fewer files than the list holds ('' when all were).
-std::string ZipPartialWarning(int extracted, int rows);
+// Why an entry was not extracted, from the code its failure record carried ("CRC error, the
+// data is damaged").
+std::string ZipFailureCause(int32_t code);
+// The warning after a run that extracted fewer files than the list holds ('' when all were),
+// naming the entry that stopped the run and why (failure 0: none was reported). An encrypted
+// entry, or none reported, gives "(some may be password protected)".
+std::string ZipPartialWarning(int extracted, int rows, int32_t failure = 0,
+                              const std::string& failedName = "");
+// The warning when an entry opened for viewing was not extracted.
+std::string ZipNotExtractedWarning(int32_t failure);
 // A private folder for the entries opened for viewing, inside the temporary folder (with a
 // trailing separator): other programs' files of the same name are left alone.
 std::string ZipViewFolder(const std::string& tempFolder, uint32_t processId);

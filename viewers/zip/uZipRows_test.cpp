@@ -45,6 +45,27 @@ TEST_F(ZipRowsTest, StatusTexts) {
   EXPECT_EQ(ZipExtractResultText(4, 4), "4 files extracted");
   EXPECT_EQ(ZipPartialWarning(2, 3), "2 of 3 files extracted (some may be password protected)");
   EXPECT_EQ(ZipPartialWarning(3, 3), "");
+  EXPECT_EQ(ZipPartialWarning(1, 3, kZipEncrypted, "C:\\out\\b.txt"),
+            "1 of 3 files extracted (some may be password protected)");
+  EXPECT_EQ(ZipNotExtractedWarning(kZipEncrypted), "No files extracted (may be password protected)");
+}
+
+// A refused entry is named with its real cause, not blamed on a password.
+TEST_F(ZipRowsTest, FailureCauses) {
+  const struct {
+    int32_t code;
+    const char* warning;
+  } cases[] = {
+      {kZipRefusedName, "1 of 3 files extracted (aux.txt: name refused: it leaves the folder or names a device)"},
+      {kZipDiskFull, "1 of 3 files extracted (aux.txt: not enough space on the disk)"},
+      {kZipCrcError, "1 of 3 files extracted (aux.txt: CRC error, the data is damaged)"},
+      {kZipUnsupported, "1 of 3 files extracted (aux.txt: compression method not supported)"},
+      {kZipWriteError, "1 of 3 files extracted (aux.txt: the file cannot be written)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ZipPartialWarning(1, 3, c.code, "C:\\out\\aux.txt"), c.warning);
+    EXPECT_EQ(ZipNotExtractedWarning(c.code), "No files extracted (" + ZipFailureCause(c.code) + ")");
+  }
   EXPECT_EQ(ZipViewFolder("C:\\TEMP\\", 42), "C:\\TEMP\\Tavishore zip 42\\");
 }
 

@@ -1,0 +1,101 @@
+// Drive letters of every kind for the Windows tests: Wine decides a drive's type from its own
+// configuration (a link in the prefix's dosdevices and the type under HKLM\Software\Wine\Drives),
+// which its mount manager writes when asked as Wine's configuration program asks it. A removable,
+// CD-ROM or network drive is then a Unix folder that answers GetDriveType with that type; its
+// volume label is the first line of ".windows-label" in its root, read when it is mapped.
+#pragma once
+#include <windows.h>
+#include <winioctl.h>
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/TestSupport.h"
+
+namespace testsupport {
+
+// Points a drive letter of the prefix at a Unix folder, or takes it away (an empty path); false
+// when the manager refuses.
+inline bool DefineUnixDrive(char letter, const std::string& unixPath, UINT type) {
+  struct tUnixDrive {  // the mount manager's request
+    ULONG Size, Type, FsType;
+    DWORD Serial;
+    ULONGLONG UnixDev;
+    WCHAR Letter;
+    USHORT MountPoint, Device, Label;
+  };
+  static_assert(sizeof(tUnixDrive) == 32);
+  std::vector<char> request(sizeof(tUnixDrive));
+  tUnixDrive drive{};
+  drive.Type = type;
+  drive.Letter = static_cast<WCHAR>(std::tolower(letter));
+  if (!unixPath.empty()) {
+    drive.MountPoint = static_cast<USHORT>(request.size());
+    request.insert(request.end(), unixPath.begin(), unixPath.end());
+    request.push_back('\0');
+  }
+  drive.Size = static_cast<ULONG>(request.size());
+  std::memcpy(request.data(), &drive, sizeof drive);
+  HANDLE manager =
+      CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (manager == INVALID_HANDLE_VALUE) return false;
+  DWORD returned = 0;
+  const DWORD code = CTL_CODE(0x6D, 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
+  const BOOL ok = DeviceIoControl(manager, code, request.data(), static_cast<DWORD>(request.size()),
+                                  nullptr, 0, &returned, nullptr);
+  CloseHandle(manager);
+  return ok != FALSE;
+}
+
+// A drive letter over a fresh folder under /tmp for a test's length: mapped with a type (and a
+// label when given), taken away and its folder removed at the end.
+class tWineDrive {
+ public:
+  tWineDrive(char letter, UINT type, const std::string& label = "") : letter_(letter) {
+    unix_ =
+        "/tmp/tavis-drive-" + std::string(1, letter) + "-" + std::to_string(GetCurrentProcessId());
+    root_ = std::filesystem::path("Z:" + unix_);
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+    std::filesystem::create_directories(root_, ec);
+    Map(type, label);
+  }
+  ~tWineDrive() {
+    if (mapped_) DefineUnixDrive(letter_, "", DRIVE_NO_ROOT_DIR);
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  tWineDrive(const tWineDrive&) = delete;
+  tWineDrive& operator=(const tWineDrive&) = delete;
+
+  // Maps the letter again (another disk put in): with this type and label.
+  bool Map(UINT type, const std::string& label = "") {
+    std::error_code ec;
+    std::filesystem::remove(root_ / ".windows-label", ec);
+    if (!label.empty()) {
+      const std::string line = label + "\n";
+      WriteFile(root_ / ".windows-label", std::vector<uint8_t>(line.begin(), line.end()));
+    }
+    mapped_ = DefineUnixDrive(letter_, unix_, type);
+    const std::wstring root = {static_cast<wchar_t>(letter_), L':', L'\\'};
+    ok_ = mapped_ && GetDriveTypeW(root.c_str()) == type;
+    return ok_;
+  }
+  // Whether the letter answers with the type asked for.
+  bool Ok() const { return ok_; }
+  // The drive's root as the program names it ("Q:\") and the same folder through Z:.
+  std::string Root() const { return std::string(1, letter_) + ":\\"; }
+  const std::filesystem::path& UnixRoot() const { return root_; }
+
+ private:
+  char letter_;
+  std::string unix_;
+  std::filesystem::path root_;
+  bool mapped_ = false, ok_ = false;
+};
+
+}  // namespace testsupport
