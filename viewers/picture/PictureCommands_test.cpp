@@ -336,7 +336,7 @@ TEST_F(PictureCommands, CreateZoomWindowMakesTheScreenWideWindowThatShowZoomWind
   });
   shown.Start();
   ShowZoomWindow();
-  PumpUntil([&] { return shown.Finished(); }, 20000);
+  shown.WaitFinished();
   EXPECT_EQ(ZoomWindow, nullptr);
   // Fitted to the screen, centred: it touches two opposite edges.
   const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);

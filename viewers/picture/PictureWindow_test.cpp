@@ -463,7 +463,7 @@ TEST(PictureWindow, APartlyDrawnPictureStaysWithItsError) {
     ASSERT_TRUE(w->Display && !w->Display->Empty());
     EXPECT_TRUE(w->SaveButton->Enabled());
     EXPECT_TRUE(w->CopyButton->Enabled());
-    PumpUntil([&] { return w->Painted != 0; }, 3000);
+    PumpUntil([&] { return w->Painted != 0; });
     EXPECT_EQ(w->Painted, 1);
     CloseAndWait(w);
   }
