@@ -293,6 +293,13 @@ std::string TIniFile::Text() const {
   return out;
 }
 
+void TIniFile::Clear() {
+  preamble_.clear();
+  sections_.clear();
+  unreadable_ = false;
+  modified_ = true;
+}
+
 std::unique_ptr<TStream> TIniFile::CreateNewFile(const std::string& name) {
   return TFileStream::Open(name, TFileStream::fmCreate);
 }

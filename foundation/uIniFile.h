@@ -45,6 +45,9 @@ class TIniFile {
   void DeleteKey(const std::string& section, const std::string& key);
   bool SectionExists(const std::string& section) const;
   bool ValueExists(const std::string& section, const std::string& key) const;
+  // Drops everything read or written so far, so that UpdateFile replaces the whole file with what
+  // is written after; a file that could not be read no longer stops the save.
+  void Clear();
 
   // Saves the changes. False when the new file could not be written completely or put in place
   // of the old one, which is then untouched; also false when the file existed but could not be

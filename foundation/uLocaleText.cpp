@@ -1,5 +1,6 @@
 #include "foundation/uLocaleText.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -180,4 +181,23 @@ std::string FormatTimePicture(const std::string& picture, const tDateTimeFields&
         return false;
     }
   });
+}
+
+std::string ShortTimePicture(const std::string& longPicture) {
+  std::string out;
+  bool quoted = false;
+  for (size_t i = 0; i < longPicture.size(); ++i) {
+    const char c = longPicture[i];
+    if (c == '\'') quoted = !quoted;
+    if (quoted || c != 's') {
+      out += c;
+      continue;
+    }
+    while (i + 1 < longPicture.size() && longPicture[i + 1] == 's') ++i;
+    // The separator that led to the seconds goes with them.
+    if (!out.empty() && !std::isalnum(static_cast<unsigned char>(out.back())) && out.back() != ' ' &&
+        out.back() != '\'')
+      out.pop_back();
+  }
+  return out;
 }

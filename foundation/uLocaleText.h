@@ -30,6 +30,9 @@ uint32_t FieldsToDosDateTime(const tDateTimeFields& f);
 // other character stands for itself.
 std::string FormatDatePicture(const std::string& picture, const tDateTimeFields& f,
                               const tFormatSettings& settings);
+// The time picture without its seconds (and the separator before them), for a locale that
+// names no short time format of its own.
+std::string ShortTimePicture(const std::string& longPicture);
 // A Windows time picture (h hh H HH, m mm, s ss, t tt, 'quoted text').
 std::string FormatTimePicture(const std::string& picture, const tDateTimeFields& f,
                               const tFormatSettings& settings);

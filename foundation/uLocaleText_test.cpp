@@ -90,3 +90,12 @@ TEST(LocaleText, TimePictures) {
   s.TimePMString = "nachm.";
   EXPECT_EQ(FormatTimePicture("h tt", Fields(2001, 1, 1, 15), s), "3 nachm.");
 }
+
+TEST(LocaleText, ShortTimePictureDropsTheSeconds) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"h:mm:ss tt", "h:mm tt"}, {"HH:mm:ss", "HH:mm"},    {"H.m.s", "H.m"},
+      {"tt h:mm:ss", "tt h:mm"}, {"h:mm:sstt", "h:mmtt"}, {"HH:mm 'ss'", "HH:mm 'ss'"},
+      {"HH:mm", "HH:mm"}};
+  for (const auto& [picture, shortPicture] : cases)
+    EXPECT_EQ(ShortTimePicture(picture), shortPicture) << picture;
+}

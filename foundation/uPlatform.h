@@ -24,6 +24,7 @@ struct tWindowsVersion {
 struct tFormatSettings {
   std::string ShortDateFormat = "M/d/yyyy";
   std::string LongTimeFormat = "h:mm:ss tt";
+  std::string ShortTimeFormat = "h:mm tt";  // without seconds
   std::string TimeAMString = "AM";
   std::string TimePMString = "PM";
   std::string ShortMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",

@@ -10,6 +10,9 @@
 
 namespace {
 
+// LOCALE_SSHORTTIME: Windows 7 and later; older systems answer nothing.
+constexpr LCTYPE kLocaleShortTime = 0x00000079;
+
 std::string LocaleText(LCTYPE item, const char* fallback) {
   wchar_t buf[128];
   const int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, item, buf, 128);
@@ -44,6 +47,8 @@ tFormatSettings Win32FormatSettings() {
   tFormatSettings s;
   s.ShortDateFormat = LocaleText(LOCALE_SSHORTDATE, "M/d/yyyy");
   s.LongTimeFormat = LocaleText(LOCALE_STIMEFORMAT, "h:mm:ss tt");
+  s.ShortTimeFormat = LocaleText(kLocaleShortTime, "");
+  if (s.ShortTimeFormat.empty()) s.ShortTimeFormat = ShortTimePicture(s.LongTimeFormat);
   s.TimeAMString = LocaleText(LOCALE_S1159, "");
   s.TimePMString = LocaleText(LOCALE_S2359, "");
   for (int i = 0; i < 12; ++i) {
@@ -159,8 +164,14 @@ bool Win32MakeFolder(const std::string& path) {
 bool Win32RemoveFile(const std::string& path) { return DeleteFileW(Utf8ToWide(path).c_str()) != 0; }
 
 bool Win32ReplaceFile(const std::string& from, const std::string& to) {
-  return MoveFileExW(Utf8ToWide(from).c_str(), Utf8ToWide(to).c_str(), MOVEFILE_REPLACE_EXISTING) !=
-         0;
+  const std::wstring target = Utf8ToWide(to);
+  // Windows refuses to replace a read-only file; Wine lets it through and the flag is lost.
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  return MoveFileExW(Utf8ToWide(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
 uint32_t Win32ExchangeErrorMode(uint32_t mode) { return SetErrorMode(mode); }

@@ -1,6 +1,7 @@
 #include "framework/Application.h"
 
 #include "framework/Form.h"
+#include "framework/Text.h"
 
 // The screen first: it is destroyed after the application, whose forms still use it.
 TScreen Screen;
@@ -11,6 +12,20 @@ TApplication::TApplication() = default;
 TApplication::~TApplication() {
   Terminated = true;
   DestroyComponents();
+  if (handle_ && IsWindow(handle_)) DestroyWindow(handle_);
+}
+
+HWND TApplication::Handle() {
+  if (handle_ && IsWindow(handle_)) return handle_;
+  static const wchar_t* const kClass = L"TavisApplication";
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = kClass;
+  RegisterClassW(&wc);  // fails harmlessly once the class exists
+  handle_ = CreateWindowExW(WS_EX_TOOLWINDOW, kClass, Utf8ToWide(Title).c_str(), WS_POPUP, 0, 0,
+                            0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+  return handle_;
 }
 
 void TApplication::FormCreated(TForm* form) {
@@ -50,6 +65,7 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::Dispatch(MSG& msg) {
+  if (OnMessage && OnMessage(msg)) return;
   if (PreTranslate(msg)) return;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);

@@ -30,6 +30,11 @@ class TApplication : public TComponent {
   // Asked for help with the help context of the focused window (or its nearest parent with one).
   std::function<void(int context)> OnHelp;
 
+  // Sees every message taken from the queue before anything else does (key preview, dialog
+  // keys, the window it is for); true when it handled the message, which then goes no further.
+  // A window that sets it keeps the one before and puts it back.
+  std::function<bool(MSG& msg)> OnMessage;
+
   // The main form was minimized, or shown again after that (the tray icon takes these over).
   TNotifyEvent OnMinimize, OnRestore;
 
@@ -60,10 +65,15 @@ class TApplication : public TComponent {
   // consumed.
   bool PreTranslate(MSG& msg);
 
+  // The program's own hidden top-level window, made on first use: where a message meant for
+  // the program as a whole rather than one of its forms goes.
+  HWND Handle();
+
  private:
   void FormCreated(TForm* form);
   void Dispatch(MSG& msg);
   int exitCode_ = 0;
+  HWND handle_ = nullptr;
 };
 
 extern TApplication Application;

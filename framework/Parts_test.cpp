@@ -97,6 +97,36 @@ TEST(Parts, ScrollBoxMovesItsPaintBox) {
   EXPECT_EQ(paint.Left(), 0);
 }
 
+TEST(Parts, ScrollBarsGoWhenTheContentFitsAgain) {
+  // Content just under the box each way: each bar, once shown, takes the room the other needs.
+  TForm form(nullptr);
+  form.SetClientSize(300, 200);
+  TScrollBox box(&form, &form, 0, 0, 300, 200, false);
+  form.Show();
+  auto shown = [&](int bar) {
+    return (GetWindowLongW(box.Handle(), GWL_STYLE) & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) !=
+           0;
+  };
+  const struct {
+    int width, height;
+  } steps[] = {{200, 600}, {295, 195}, {600, 100}, {295, 195}, {600, 600}, {295, 195}, {250, 600}};
+  const bool expected[][2] = {{false, true}, {false, false}, {true, false}, {false, false},
+                              {true, true},  {false, false}, {false, true}};
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    box.HorzScrollBar().Range = steps[i].width;
+    box.VertScrollBar().Range = steps[i].height;
+    box.UpdateScrollBars();
+    EXPECT_EQ(shown(SB_HORZ), expected[i][0]) << i;
+    EXPECT_EQ(shown(SB_VERT), expected[i][1]) << i;
+  }
+  // A vertical bar leaves too little width for content that fits the bare box: both show.
+  box.HorzScrollBar().Range = 295;
+  box.VertScrollBar().Range = 600;
+  box.UpdateScrollBars();
+  EXPECT_TRUE(shown(SB_HORZ));
+  EXPECT_TRUE(shown(SB_VERT));
+}
+
 TEST(Parts, ClipboardBitmapComesBackAsABmpImage) {
   TBitmap bitmap;
   ASSERT_TRUE(bitmap.SetSize(7, 5));
@@ -125,11 +155,11 @@ TEST(Parts, APaletteBitmapGivesItsPalette) {
   bmp[10] = uint8_t((14 + 40 + 1024) & 0xFF);
   bmp[11] = uint8_t((14 + 40 + 1024) >> 8);
   bmp[14] = 40;
-  bmp[18] = 4;   // width
-  bmp[22] = 2;   // height
-  bmp[26] = 1;   // planes
-  bmp[28] = 8;   // bits
-  bmp[46] = 0;   // all 256 colours
+  bmp[18] = 4;                                                     // width
+  bmp[22] = 2;                                                     // height
+  bmp[26] = 1;                                                     // planes
+  bmp[28] = 8;                                                     // bits
+  bmp[46] = 0;                                                     // all 256 colours
   for (int i = 0; i < 256; ++i) bmp[54 + i * 4 + 2] = uint8_t(i);  // reds
   TBitmap bitmap;
   ASSERT_TRUE(bitmap.LoadFromBmpImage(bmp.data(), bmp.size()));

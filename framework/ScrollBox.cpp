@@ -20,23 +20,32 @@ int TScrollBox::MaxPosition(bool vertical) const {
 
 void TScrollBox::UpdateScrollBars() {
   if (!HandleAllocated() || updating_) return;
-  // Showing one bar shrinks the client area, which may call for the other: two rounds settle it.
-  updating_ = true;
+  // Decide from the room without bars: bars shown now would otherwise keep each other (each
+  // takes the room the other needs) after the content shrank to fit.
+  RECT r = ClientRect();
+  const LONG style = GetWindowLongW(Handle(), GWL_STYLE);
+  const int barWidth = GetSystemMetrics(SM_CXVSCROLL), barHeight = GetSystemMetrics(SM_CYHSCROLL);
+  const int fullWidth = r.right + ((style & WS_VSCROLL) ? barWidth : 0);
+  const int fullHeight = r.bottom + ((style & WS_HSCROLL) ? barHeight : 0);
+  bool show[2] = {bars_[0].Range > fullWidth, bars_[1].Range > fullHeight};
+  // A bar takes room from the other direction (twice: the second bar may call for the first).
   for (int round = 0; round < 2; ++round) {
-    for (int v = 0; v < 2; ++v) {
-      RECT r = ClientRect();
-      const int extent = v ? r.bottom : r.right;
-      TScrollBarInfo& b = bars_[v];
-      b.Position = std::clamp(b.Position, 0, std::max(0, b.Range - extent));
-      SCROLLINFO si{sizeof si, SIF_ALL | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
-      si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-      si.nMin = 0;
-      si.nMax = b.Range > extent ? b.Range - 1 : 0;
-      si.nPage = b.Range > extent ? static_cast<UINT>(extent) : 0;
-      si.nPos = b.Position;
-      SetScrollInfo(Handle(), v ? SB_VERT : SB_HORZ, &si, TRUE);
-      ShowScrollBar(Handle(), v ? SB_VERT : SB_HORZ, b.Range > extent);
-    }
+    if (show[0] && !show[1]) show[1] = bars_[1].Range > fullHeight - barHeight;
+    if (show[1] && !show[0]) show[0] = bars_[0].Range > fullWidth - barWidth;
+  }
+  const int extents[2] = {fullWidth - (show[1] ? barWidth : 0),
+                          fullHeight - (show[0] ? barHeight : 0)};
+  updating_ = true;
+  for (int v = 0; v < 2; ++v) {
+    const int extent = extents[v];
+    TScrollBarInfo& b = bars_[v];
+    b.Position = std::clamp(b.Position, 0, std::max(0, b.Range - extent));
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    si.nMax = show[v] ? b.Range - 1 : 0;
+    si.nPage = show[v] ? static_cast<UINT>(extent) : 0;
+    si.nPos = b.Position;
+    SetScrollInfo(Handle(), v ? SB_VERT : SB_HORZ, &si, TRUE);
+    ShowScrollBar(Handle(), v ? SB_VERT : SB_HORZ, show[v]);
   }
   updating_ = false;
   for (int v = 0; v < 2; ++v) SetPosition(v != 0, bars_[v].Position);

@@ -165,6 +165,10 @@ class tGraphicID {
   void Replay();
   void FinishDecoding();
   void NotifyPartial();
+  // An image is delivered once a row of it was drawn, even when a fault stops it there: a reader
+  // that stops before the first row of an image delivers none, only WM_GRAPHIC_DONE with its
+  // error. So the receivers tell a picture that could not be drawn (ImageCount unchanged, no
+  // partial notice) from a partly drawn one.
   void NotifyImageDone();
   void NotifyDelay();
   void NotifyPause();

@@ -121,7 +121,8 @@ void TScreenSaver::DoClose(TCloseAction& action) {
   TShowForm::DoClose(action);
   Closing = true;
   Hide();
-  SendMessageW(Handle(), WM_ICONERASEBKGND, 0, 0);
+  SendMessageW(Application.Handle(), WM_ICONERASEBKGND, 0, 0);
+  Application.ProcessMessages();
   ReleaseShow();
   ShowTheCursor();
   UnregisterAllFormats();

@@ -31,11 +31,7 @@ tChain RunChain(tOpenRoadHost& host, const tOpenRoadSettings& settings, const st
     return tChain::Unreadable;
   }
   if (host.OfferStream(tStreamViewer::Picture)) return tChain::Opened;
-  if (settings.OpenHtml != 0 && !GetHtmlFileName(name).empty()) {
-    host.FreeStream();
-    host.ShellOpenDocument(name);
-    return tChain::Opened;
-  }
+  if (OpenHtmlInBrowser(host, settings, name)) return tChain::Opened;
   if (host.OfferStream(tStreamViewer::Text) || host.OfferStream(tStreamViewer::Zip))
     return tChain::Opened;
   host.FreeStream();
@@ -57,6 +53,14 @@ tChain RunChain(tOpenRoadHost& host, const tOpenRoadSettings& settings, const st
 std::string GetHtmlFileName(const std::string& name) {
   const std::string ext = LowerExtension(name);
   return ext == ".htm" || ext == ".html" ? name : std::string();
+}
+
+bool OpenHtmlInBrowser(tOpenRoadHost& host, const tOpenRoadSettings& settings,
+                       const std::string& name) {
+  if (settings.OpenHtml == 0 || GetHtmlFileName(name).empty()) return false;
+  host.FreeStream();
+  host.ShellOpenDocument(name);
+  return true;
 }
 
 bool TryKnownViewers(tOpenRoadHost& host, const tOpenRoadSettings& settings,

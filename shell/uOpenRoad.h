@@ -60,6 +60,10 @@ inline constexpr int kRunInWindowsHelp = 67;
 // The file, when its extension is ".htm" or ".html" (any case); else ''.
 std::string GetHtmlFileName(const std::string& name);
 
+// The HTML step of the chain: with the option on, an HTML page goes to the browser and the open
+// stream is freed (true); otherwise the stream stays for the next viewer (false).
+bool OpenHtmlInBrowser(tOpenRoadHost& host, const tOpenRoadSettings& settings,
+                       const std::string& name);
 // The viewer chain; true when something opened the file.
 bool TryKnownViewers(tOpenRoadHost& host, const tOpenRoadSettings& settings,
                      const std::string& name);

@@ -94,7 +94,14 @@ TScriptDlg::TScriptDlg(TComponent* owner, const tScriptEditorHost& host,
   }
   ViewList->OnDblClick = [this](TComponent*) { RunViewListScript(); };
   ViewList->OnClick = [this](TComponent*) { UpdateButtons(); };
-  Title->OnChange = [this](TComponent*) { UpdateButtons(); };
+  Title->OnChange = [this](TComponent*) {
+    changed_ = true;
+    UpdateButtons();
+  };
+  // Every field the script keeps counts as a change that closing must not lose unasked.
+  ListDelay->OnChange = [this](TComponent*) { changed_ = true; };
+  for (TCheckBox* box : {ChkHide, chkOrig, chkWP})
+    box->OnClick = [this](TComponent*) { changed_ = true; };
 
   SetLines(SrcList, OfferedFiles(files));
   RefreshLibrary();

@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "foundation/DialogDriver_test.h"
 #include "foundation/uIniFile.h"
 #include "foundation/uMessages.h"
 #include "framework/Application.h"
 #include "imaging/uGraphic.h"
+#include "tests/MouseInput.h"
 #include "tests/TestSupport.h"
 #include "thumbnails/ShowTestFiles_test.h"
 #include "thumbnails/ScreenSaverSettingsForm.h"
@@ -180,10 +183,67 @@ TEST_F(ShowWindows, ManualSlideShowStepsPlacesAndCloses) {
   EXPECT_TRUE(show->Paused());
   show->KeyReleased('P');
   show->KeyPressed(VK_ESCAPE);
-  for (int i = 0; i < 50 && IsWindow(window); ++i) dialogtest::Pump(2);
+  dialogtest::PumpUntil([&] { return !IsWindow(window); });
   EXPECT_FALSE(IsWindow(window));
   dialogtest::Pump();
   EXPECT_TRUE(refreshed);
+}
+
+// A 16 x 12 GIF whose comment is "A day at the beach" (written by PIL).
+const std::vector<uint8_t> kBeachGif = {
+    0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x10, 0x00, 0x0C, 0x00, 0x81, 0x00, 0x00, 0xFF, 0x80,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0xFE, 0x12, 0x41, 0x20,
+    0x64, 0x61, 0x79, 0x20, 0x61, 0x74, 0x20, 0x74, 0x68, 0x65, 0x20, 0x62, 0x65, 0x61, 0x63,
+    0x68, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x0C, 0x00, 0x00, 0x08, 0x19, 0x00,
+    0x01, 0x08, 0x1C, 0x48, 0xB0, 0xA0, 0xC1, 0x83, 0x08, 0x13, 0x2A, 0x5C, 0xC8, 0xB0, 0xA1,
+    0xC3, 0x87, 0x10, 0x23, 0x4A, 0x9C, 0x28, 0x30, 0x20, 0x00, 0x3B};
+
+// The information panel gives the picture's place among the entries and its remarks; a real
+// right click on the panel opens the show's menu, since the show sees the button before any of
+// its controls does.
+TEST_F(ShowWindows, RightClickOnAPanelOpensTheShowsMenu) {
+  testsupport::WriteFile(dir_ / "beach.gif", kBeachGif);
+  auto* show = StartSlideShow(&Application, nullptr, {File("beach.gif"), File("red.bmp")}, false,
+                              0, "", 0, true, {});
+  HWND window = show->Handle();
+  show->KeyPressed(VK_SPACE);
+  ASSERT_TRUE(dialogtest::PumpUntil([&] { return show->Picture() != nullptr; }));
+  show->KeyReleased('I');
+  EXPECT_EQ(show->IdLabels[1]->Caption(), "1 of 2   A day at the beach");
+  EXPECT_EQ(show->IdLabels[3]->Caption(), "(no sound or music)");
+  ASSERT_TRUE(dialogtest::PumpUntil([&] { return IsWindowVisible(show->IdPanel->Handle()) != 0; }));
+
+  // The menu's own loop runs while it is open: a second hand closes it once it is seen.
+  std::atomic<bool> seen{false}, stop{false};
+  std::thread hand([&] {
+    for (int i = 0; i < 3000 && !stop; ++i) {
+      HWND menu = FindWindowW(L"#32768", nullptr);
+      if (menu && IsWindowVisible(menu)) {
+        seen = true;
+        testsupport::KeyStroke(VK_ESCAPE);
+        return;
+      }
+      Sleep(20);
+    }
+  });
+  const POINT at = testsupport::CentreOf(show->IdPanel->Handle());
+  auto move = testsupport::MoveStep(at);
+  EXPECT_TRUE(dialogtest::PumpUntil([&] { return move(); }));
+  testsupport::MouseEvent(MOUSEEVENTF_RIGHTDOWN, at);
+  testsupport::MouseEvent(MOUSEEVENTF_RIGHTUP, at);
+  EXPECT_TRUE(dialogtest::PumpUntil([&] {
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    return seen && !(menu && IsWindowVisible(menu));
+  }));
+  stop = true;
+  hand.join();
+  EXPECT_TRUE(seen);
+  // Escape while the picture still decodes only stops that picture: press it until it closes.
+  EXPECT_TRUE(dialogtest::PumpUntil([&] {
+    if (!IsWindow(window)) return true;
+    show->KeyPressed(VK_ESCAPE);
+    return false;
+  }));
 }
 
 // The volume panel over a player of the test's own: the sliders set both channels of an
@@ -239,7 +299,7 @@ TEST_F(ShowWindows, VolumePanelAndMusicGoThroughThePlayer) {
     EXPECT_NE(midi, RGB(0, 0xC0, 0));
   }
   show->KeyPressed(VK_ESCAPE);
-  for (int i = 0; i < 50 && IsWindow(window); ++i) dialogtest::Pump(2);
+  dialogtest::PumpUntil([&] { return !IsWindow(window); });
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(calls->back(), "Close");
 }
@@ -247,7 +307,7 @@ TEST_F(ShowWindows, VolumePanelAndMusicGoThroughThePlayer) {
 // A palette picture is drawn in its own palette, which the window offers the system.
 TEST_F(ShowWindows, PalettePictureOffersItsPalette) {
   const fs::path pal8 = testsupport::TestData("bmp/pal8.bmp");
-  if (!fs::exists(pal8)) GTEST_SKIP() << "test data missing";
+  ASSERT_TRUE(fs::exists(pal8));
   auto* show = StartSlideShow(&Application, nullptr, {pal8.string()}, false, 0, "", 0, true, {});
   HWND window = show->Handle();
   show->KeyPressed(VK_SPACE);
@@ -256,15 +316,14 @@ TEST_F(ShowWindows, PalettePictureOffersItsPalette) {
   EXPECT_NE(show->Picture()->Palette(), nullptr);
   EXPECT_EQ(SendMessageW(window, WM_QUERYNEWPALETTE, 0, 0), TRUE);
   show->KeyPressed(VK_ESCAPE);
-  for (int i = 0; i < 50 && IsWindow(window); ++i) dialogtest::Pump(2);
+  dialogtest::PumpUntil([&] { return !IsWindow(window); });
   EXPECT_FALSE(IsWindow(window));
 }
 
 TEST_F(ShowWindows, AutomaticShowOfOnePictureEndsByItself) {
   auto* show = StartSlideShow(&Application, nullptr, {File("green.bmp")}, false, 1, "", 0, true, {});
   HWND window = show->Handle();
-  const ULONGLONG end = GetTickCount64() + 20000;
-  while (IsWindow(window) && GetTickCount64() < end) dialogtest::Pump(2);
+  dialogtest::PumpUntil([&] { return !IsWindow(window); });
   EXPECT_FALSE(IsWindow(window));
 }
 
@@ -313,6 +372,42 @@ TEST_F(ShowWindows, ScriptEditorBuildsSavesAndLoadsAScript) {
   delete editor;
   EXPECT_EQ(ReadScriptFileLines((dir_ / "Script 00001.ini").string()),
             (std::vector<std::string>{File("red.bmp"), File("blue.bmp")}));
+}
+
+// Every field of a loaded script counts as a change: closing after editing any of them asks
+// before the change is lost, and No keeps the editor open.
+TEST_F(ShowWindows, ScriptEditorCountsEveryFieldAsAChange) {
+  AddScript("Trip", {File("red.bmp"), File("blue.bmp")});
+  tScriptEditorHost host;
+  host.IniPath = ini_;
+  host.MessageSounds = false;
+  auto* editor = new TScriptDlg(&Application, host, {});
+  editor->Show();
+  const std::pair<const char*, std::function<void()>> edits[] = {
+      {"delay", [&] { editor->ListDelay->SetValue(7); }},
+      {"original size", [&] { SendMessageW(editor->chkOrig->Handle(), BM_CLICK, 0, 0); }},
+      {"hidden", [&] { SendMessageW(editor->ChkHide->Handle(), BM_CLICK, 0, 0); }},
+      {"title", [&] { editor->Title->SetText("Trip two"); }},
+  };
+  for (const auto& [name, edit] : edits) {
+    SCOPED_TRACE(name);
+    // A fresh load of the script, answering No to saving the last edit first.
+    dialogtest::TDriver noSave;
+    noSave.Then([] { return dialogtest::PressButton("Confirm", "&No"); });
+    if (editor->Changed()) noSave.Start();
+    editor->ViewList->SetItemIndex(0);
+    ASSERT_TRUE(editor->LoadScript());
+    EXPECT_FALSE(editor->Changed());
+    edit();
+    EXPECT_TRUE(editor->Changed());
+    dialogtest::TDriver keep;
+    keep.Then([] { return dialogtest::PressButton("Confirm", "&No"); });
+    keep.Start();
+    editor->Close();
+    EXPECT_TRUE(keep.Finished());
+    EXPECT_TRUE(IsWindowVisible(editor->Handle()));
+  }
+  delete editor;
 }
 
 }  // namespace

@@ -153,13 +153,47 @@ TSlideShowWindow::TSlideShowWindow(TComponent* owner, HWND ownerWindow,
   HideCursor();
   FinishCreate();
   Show();
+  // Keys and the right mouse button come to the show before any of its controls.
+  savedHook_ = Application.OnMessage;
+  Application.OnMessage = [this](MSG& msg) { return HookMessage(msg); };
+  hooked_ = true;
   Sequence.Start(std::move(list), false);
   if (!manual_) Post(WM_DEFERRED_START);
 }
 
 TSlideShowWindow::~TSlideShowWindow() {
+  RestoreMessageHook();
   ReleaseShow();
   ShowTheCursor();
+}
+
+void TSlideShowWindow::RestoreMessageHook() {
+  if (!hooked_) return;
+  hooked_ = false;
+  Application.OnMessage = std::move(savedHook_);
+}
+
+bool TSlideShowWindow::HookMessage(MSG& msg) {
+  const HWND own = HandleAllocated() ? Handle() : nullptr;
+  const bool ours = own && msg.hwnd && (msg.hwnd == own || IsChild(own, msg.hwnd));
+  if (!ours || Closing || GetActiveWindow() != own) {
+    return savedHook_ ? savedHook_(msg) : false;
+  }
+  switch (msg.message) {
+    case WM_RBUTTONDOWN:
+      PopupMenu(msg.pt);
+      return true;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (msg.wParam == VK_F1) return false;  // help stays the application's
+      KeyPressed(static_cast<WORD>(msg.wParam));
+      return true;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      KeyReleased(static_cast<WORD>(msg.wParam));
+      return true;
+  }
+  return false;
 }
 
 bool TSlideShowWindow::Paused() const { return PausedPanel && PausedPanel->Visible(); }
@@ -179,15 +213,27 @@ bool TSlideShowWindow::OpenPicture(const std::string& name) {
 
 bool TSlideShowWindow::PlayMusic(const std::string& name) {
   const bool playing = TShowForm::PlayMusic(name);
+  // The MIDI reset between two pieces is no music of the script's: the line waits for the next.
+  if (playing && name == Sequence.ResetMidiPath) return true;
   IdLabels[3]->SetCaption(playing ? Format("playing %s", {ExtractFileName(name)})
                                   : std::string("(no sound or music)"));
   return playing;
 }
 
+// The picture's remarks on one line.
+static std::string RemarksLine(tGraphicID& picture) {
+  std::string line;
+  for (char c : picture.RemarksText("")) {
+    if (c == '\r') continue;
+    line += c == '\n' ? ' ' : c;
+  }
+  return line;
+}
+
 void TSlideShowWindow::PictureShown() {
   const auto count = static_cast<int64_t>(Sequence.Pictures.size());
   std::string place = Format("%d of %d", {int64_t(Sequence.OpeningIndex) + 1, count});
-  if (Decoder) place += "  " + ExtractFileName(Decoder->FileName);
+  if (Decoder && Decoder->HasRemarks()) place += "   " + RemarksLine(*Decoder);
   IdLabels[0]->SetCaption(delayText_);
   IdLabels[1]->SetCaption(place);
   IdLabels[2]->SetCaption(Decoder ? Decoder->InfoHeadline() : std::string());
@@ -356,6 +402,7 @@ void TSlideShowWindow::PopupMenu(POINT at) {
 void TSlideShowWindow::DoClose(TCloseAction& action) {
   TShowForm::DoClose(action);
   Closing = true;
+  RestoreMessageHook();
   ReleaseShow();
   ShowTheCursor();
   if (ownerWindow_ && IsWindow(ownerWindow_)) PostMessageW(ownerWindow_, WM_REFRESHLIST, 0, 0);

@@ -91,8 +91,12 @@ class TSlideShowWindow : public TShowForm {
   void ShowInformation();
   void CyclePosition();
   void SetPosition(int32_t position);
+  bool HookMessage(MSG& msg);
+  void RestoreMessageHook();
 
   HWND ownerWindow_;
+  std::function<bool(MSG&)> savedHook_;
+  bool hooked_ = false;
   tSlideShowHost host_;
   bool manual_ = false;
   bool loading_ = false;

@@ -32,6 +32,8 @@ bool ScreenSaverIni(bool read, const std::string& programPath, tScreenSaverSetti
     s.FloatSpeed = ini.ReadInteger(kSection, "Float speed", d.FloatSpeed);
     s.FloatX = ini.ReadInteger(kSection, "Float X", d.FloatX);
     s.FloatY = ini.ReadInteger(kSection, "Float Y", d.FloatY);
+    // Pictures shown for these settings are decoded as the screen saver decodes them.
+    if (ini.ReadBool("Graphic display", "Standard aspect", false)) GraphicOptions = goStandardAspect;
     return true;
   }
   ini.WriteInteger(kSection, "Script number", s.ScriptNumber);

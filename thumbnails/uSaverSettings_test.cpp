@@ -103,7 +103,7 @@ TEST_F(SaverSettingsTest, ColourDigitsAreBlueGreenRed) {
   EXPECT_EQ(s.Color, 0u);
 }
 
-TEST_F(SaverSettingsTest, StandardAspectSetsTheSaversDecoderOptionsOnly) {
+TEST_F(SaverSettingsTest, StandardAspectReplacesTheDecoderOptionsWhenRead) {
   tScreenSaverSettings s;
   GraphicOptions = goHighQuality | goDisplayInterlace;
   ScreenSaverIni(true, program_, s);
@@ -113,8 +113,10 @@ TEST_F(SaverSettingsTest, StandardAspectSetsTheSaversDecoderOptionsOnly) {
     std::ofstream f(ProgramIniPath(program_));
     f << "[Graphic display]\nStandard aspect=1\n";
   }
+  ScreenSaverIni(false, program_, s);
+  EXPECT_EQ(GraphicOptions, goHighQuality | goDisplayInterlace);  // writing leaves it alone
   ScreenSaverIni(true, program_, s);
-  EXPECT_EQ(GraphicOptions, goHighQuality | goDisplayInterlace);  // reading leaves it alone
+  EXPECT_EQ(GraphicOptions, goStandardAspect);  // the whole word, standard aspect only
   EXPECT_EQ(SaverGraphicOptions(program_, 3), goStandardAspect);
   GraphicOptions = 0;
 }

@@ -53,21 +53,15 @@ std::vector<std::string> ReadLines(const TIniFile& file, const std::string& sect
 }
 
 // A new lines file, complete before it replaces the old one; nothing of an old file is kept,
-// so a shorter script never reads back stale lines after its own.
+// so a shorter script never reads back stale lines after its own. When the new file cannot be
+// written (a full disk) the old one stays as it was.
 bool WriteLinesFile(const std::string& fileName, int n, const std::vector<std::string>& lines) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    TIniFile file(fileName);
-    std::vector<std::string> sections;
-    file.ReadSections(sections);
-    for (const auto& s : sections) file.EraseSection(s);
-    const std::string section = Key("Script", n);
-    for (size_t i = 0; i < lines.size(); ++i)
-      file.WriteString(section, Key("Line", static_cast<int>(i + 1)), lines[i]);
-    if (file.UpdateFile()) return true;
-    // An old file that cannot be read is not kept either: remove it and write anew.
-    if (!Platform().RemoveFile(fileName)) return false;
-  }
-  return false;
+  TIniFile file(fileName);
+  file.Clear();
+  const std::string section = Key("Script", n);
+  for (size_t i = 0; i < lines.size(); ++i)
+    file.WriteString(section, Key("Line", static_cast<int>(i + 1)), lines[i]);
+  return file.UpdateFile();
 }
 
 void RemoveLinesFile(const std::string& fileName) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "foundation/uIniFile.h"
+#include "foundation/uPlatform.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -128,6 +129,25 @@ TEST_F(ScriptLibraryTest, ReplacingKeepsCountAndLeavesNoStaleLines) {
   ASSERT_TRUE(ScriptLibraryEntry(lib_, smWrite, n, s, replaced, shorter));
   EXPECT_EQ(Read("Count"), "1");
   EXPECT_EQ(ReadScriptFileLines(ScriptLinesFileName(lib_, n)), shorter);
+}
+
+// A replacement that cannot be written (a full disk, here a folder standing where the new file
+// goes) leaves the old script whole: its lines and its settings.
+TEST_F(ScriptLibraryTest, FailedReplacementKeepsTheOldScript) {
+  const std::vector<std::string> old = {"1.gif", "2.gif"};
+  const int n = SaveNew("kept", old);
+  const std::string linesFile = ScriptLinesFileName(lib_, n);
+  const fs::path blocker = linesFile + "." + std::to_string(Platform().ProcessId()) + ".new";
+  fs::create_directory(blocker);
+  tScriptSettings s;
+  s.Title = "kept";
+  s.Delay = 5;
+  std::vector<std::string> replacement = {"x.gif"};
+  int replaced = n;
+  EXPECT_FALSE(ScriptLibraryEntry(lib_, smWrite, n, s, replaced, replacement));
+  fs::remove(blocker);
+  EXPECT_EQ(ReadScriptFileLines(linesFile), old);
+  EXPECT_EQ(Read("Delay " + std::to_string(n)), "20");
 }
 
 TEST_F(ScriptLibraryTest, NewNumberStartsItsLinesFileEmpty) {

@@ -227,9 +227,7 @@ bool tDirectoryView::IsFolderOmitted(const std::string& folder) const {
   return Database.IsFolderOmitted(folder, false);
 }
 
-bool tDirectoryView::IsTemporaryFolder() const {
-  return IsRemovable() || IsFolderOmitted(Folder);
-}
+bool tDirectoryView::IsTemporaryFolder() const { return IsRemovable() || IsFolderOmitted(Folder); }
 
 bool tDirectoryView::AutoThumbnailsAllowed(const std::string& folder) const {
   return !IsRemovable() && !IsFolderOmitted(folder);
@@ -361,8 +359,10 @@ bool tDirectoryView::UpdateStep(intptr_t window) {
   decoderStored_ = false;
   try {
     scanner_->Decode(*decoder_, window);
-    // No window took the decoder's message: store the finished picture here.
-    if (decoder_->ImageCount > 0) AddNewThumbnail();
+    // No window took the decoder's message: store the finished picture here, or the record of
+    // a picture that failed before its first row (it delivers no image, only its error).
+    if (decoder_->ImageCount > 0 || decoder_->ErrorCode != 0 || !decoder_->ErrorText.empty())
+      AddNewThumbnail();
   } catch (const EInOutError&) {
     decoder_.reset();
     throw;
@@ -380,8 +380,7 @@ void tDirectoryView::AddNewThumbnail() {
   decoderStored_ = true;
   std::string caption;
   tMemBmpPtr picture;
-  tThumbFileFacts facts{AddBackslash(Folder) + decoding_.Name, decoding_.Size,
-                        decoding_.DosTime};
+  tThumbFileFacts facts{AddBackslash(Folder) + decoding_.Name, decoding_.Size, decoding_.DosTime};
   const uint32_t n = StoreThumbnail(Database, *decoder_, Status,
                                     static_cast<uint32_t>(std::max<int64_t>(Volume, 0)), &caption,
                                     nullptr, &picture, facts);
@@ -412,14 +411,14 @@ void tDirectoryView::ShowStoredThumbnail(int i) {
   AddItem(name, caption, picture.get(), r.Status);
 }
 
-void tDirectoryView::AddItem(const std::string& name, const std::string& caption,
-                             tMemBmp* picture, char status) {
+void tDirectoryView::AddItem(const std::string& name, const std::string& caption, tMemBmp* picture,
+                             char status) {
   if (Host) {
     names_.push_back(name);
     captions_.push_back(caption);
     const int box = Database.BoxSize();
-    tBoxImage image = (status == 'D' || !picture) ? BlankBoxImage(box)
-                                                  : CenteredBoxImage(*picture, box);
+    tBoxImage image =
+        (status == 'D' || !picture) ? BlankBoxImage(box) : CenteredBoxImage(*picture, box);
     const int index = Host->AddImage(*image.Image, *image.Mask);
     if (TSrchRec* entry = Host->FindEntry(name)) {
       entry->ThumbIndex = index;
@@ -531,8 +530,7 @@ bool tDatabaseView::Passes(const TThumbnailRecord& r) const {
   if (!drives.empty() && (r.Path[0] == 0 || drives.find(r.Path[0]) == std::string::npos))
     return false;
   const std::string groups = GroupsFilter(Settings);
-  if (!groups.empty() && (r.Group == 0 || groups.find(r.Group) == std::string::npos))
-    return false;
+  if (!groups.empty() && (r.Group == 0 || groups.find(r.Group) == std::string::npos)) return false;
   if (Words.empty()) return true;
   const std::string keywords = RecordKeywords(r);
   const std::string text = Upper(" " + keywords + " ");

@@ -8,8 +8,8 @@
 
 #include "imaging/formats/gJPG.h"
 #include "imaging/uImageOps.h"
-#include "thumbnails/uThumbMake.h"
 #include "tests/TestSupport.h"
+#include "thumbnails/uThumbMake.h"
 
 namespace fs = std::filesystem;
 
@@ -101,8 +101,8 @@ TEST_F(ThumbViewTest, ScanStoresPicturesThenKeepsThem) {
   EXPECT_EQ(view->ItemCount, 3);
   for (int i = 0; i < 3; ++i) {
     TThumbnailRecord r;
-    ASSERT_TRUE(ReadThumbnail(db, static_cast<uint32_t>(view->RecordOfItem(i)), &r, nullptr,
-                              nullptr));
+    ASSERT_TRUE(
+        ReadThumbnail(db, static_cast<uint32_t>(view->RecordOfItem(i)), &r, nullptr, nullptr));
     const fs::path file = dir_ / "pics" / view->ItemNames()[size_t(i)];
     EXPECT_EQ(+r.FileSize, fs::file_size(file));
     EXPECT_EQ(+r.DosTime, uint32_t(FileAge(file.string())));
@@ -115,6 +115,27 @@ TEST_F(ThumbViewTest, ScanStoresPicturesThenKeepsThem) {
   EXPECT_EQ(again->Counters().Unchanged, 3);
   EXPECT_EQ(again->Counters().Stored, 0);
   EXPECT_EQ(db.RecordCount(), 3u);
+}
+
+TEST_F(ThumbViewTest, APictureThatFailsBeforeItsFirstRowIsRecordedWithItsError) {
+  MakeFolder("thumbview_failed");
+  Copy("tiff/video-001-tile-64x64.tiff", "d.tif");
+  tThumbnails db(base_);
+  auto view = View(db);
+  Scan(*view);
+  EXPECT_EQ(view->Counters().Stored, 4);
+  EXPECT_EQ(db.RecordCount(), 4u);
+  bool found = false;
+  for (int i = 0; i < view->ItemCount; ++i) {
+    if (view->ItemNames()[size_t(i)] != "d.tif") continue;
+    TThumbnailRecord r;
+    ASSERT_TRUE(
+        ReadThumbnail(db, static_cast<uint32_t>(view->RecordOfItem(i)), &r, nullptr, nullptr));
+    EXPECT_EQ(+r.ErrorCode, uint32_t(errInvalidImage));
+    EXPECT_EQ(+r.DataLength, 0);
+    found = true;
+  }
+  EXPECT_TRUE(found);
 }
 
 // Records the size of every picture the scan decodes.
@@ -176,7 +197,8 @@ TEST_F(ThumbViewTest, LargeJpegIsDecodedAtAReducedScale) {
         int block[2] = {0, 0};
         for (int k = 0; k < 2; ++k)
           for (int y = by; y < by + 8; ++y)
-            for (int x = bx; x < bx + 7; ++x) block[k] += palette[thumbs[k]->ScanLine(y)[x] * 3 + c];
+            for (int x = bx; x < bx + 7; ++x)
+              block[k] += palette[thumbs[k]->ScanLine(y)[x] * 3 + c];
         sum += std::abs(block[0] - block[1]) / 56.0;
       }
   EXPECT_LT(sum / count, 3.0);
@@ -200,7 +222,7 @@ TEST_F(ThumbViewTest, ChangedDeletedAndAddedFiles) {
   const auto& c = view->Counters();
   EXPECT_EQ(c.Unchanged, 1);
   EXPECT_EQ(c.Changed, 1);
-  EXPECT_EQ(c.Stored, 2);  // the changed a.png and the new d.bmp
+  EXPECT_EQ(c.Stored, 2);    // the changed a.png and the new d.bmp
   EXPECT_EQ(c.Vanished, 2);  // the old a.png record and b.gif
   EXPECT_EQ(db.RecordCount(), 5u);
   EXPECT_EQ(Live(db), 3);
@@ -255,7 +277,8 @@ TEST_F(ThumbViewTest, FileListGetsItsImagesAndCaptions) {
               TThumbnailRecord r;
               db.ReadRecord(records[0], r);
               return r;
-            }()).substr(Pics().size()),
+            }())
+                .substr(Pics().size()),
             "\\b.gif");
   view->RenameFile("b.gif", "bee.gif");
   view->Forget();
@@ -487,10 +510,10 @@ TEST(ThumbViewColors, ColorLetters) {
   struct Case {
     const char* key;
     char letter;
-  } cases[] = {{"    2xx", '1'}, {"    4", '2'},  {"    5", '3'},   {"   16", '4'}, {"   17", '5'},
-               {"   64", '6'},   {"  128", '7'},  {"  256", '8'},   {"  268", 'A'}, {"  271", 'B'},
-               {"  272", 'C'},   {"  274", 'D'},  {"  280", 'E'},   {"  257", 'Z'}, {"    1", 'Z'},
-               {"abc", 'Z'},     {"", 'Z'},       {"99999", 'Z'}};
+  } cases[] = {{"    2xx", '1'}, {"    4", '2'}, {"    5", '3'}, {"   16", '4'}, {"   17", '5'},
+               {"   64", '6'},   {"  128", '7'}, {"  256", '8'}, {"  268", 'A'}, {"  271", 'B'},
+               {"  272", 'C'},   {"  274", 'D'}, {"  280", 'E'}, {"  257", 'Z'}, {"    1", 'Z'},
+               {"abc", 'Z'},     {"", 'Z'},      {"99999", 'Z'}};
   for (const Case& c : cases) EXPECT_EQ(tDatabaseView::ColorLetter(c.key), c.letter) << c.key;
   EXPECT_EQ(tDatabaseView::ColorOfLetter('E'), 280);
   EXPECT_EQ(tDatabaseView::ColorOfLetter('Z'), 0);

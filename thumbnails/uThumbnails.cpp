@@ -8,6 +8,7 @@
 #include "foundation/uFiles.h"
 #include "foundation/uFormat.h"
 #include "foundation/uPlatform.h"
+#include "foundation/uReadOnly.h"
 #include "foundation/uUtil.h"
 
 namespace {
@@ -167,9 +168,46 @@ void tThumbnails::FreshHeader() {
   Header.Flags = kFlagsAtCreation;
 }
 
+// A finished pack's marker: the new index file on its first line, the new data file on its
+// second. Written whole before the first rename, removed after the last.
+std::string tThumbnails::PackMarkerName() const { return ThumbnailFileName(BaseName, ".thp"); }
+
+// Puts a finished pack's new files in place. A rename that fails leaves its new file to be used
+// under its own name (see OpenFiles) and the marker for the next open. A marker that does not
+// name this database's own new files is no pack of ours and is dropped.
+void tThumbnails::FinishPack() {
+  live_[0] = FileName(0);
+  live_[1] = FileName(1);
+  const std::string marker = PackMarkerName();
+  if (Platform().ItemAttributes(marker) == kNoFileAttributes) return;
+  std::string text;
+  auto in = TFileStream::Open(marker, TFileStream::fmOpenRead);
+  bool read = in && ReadWholeStream(*in, text);
+  in.reset();
+  if (!read) return;  // kept: an unreadable marker may still name files that must not be lost
+  std::string parts[2];
+  for (int i = 0, pos = 0; i < 2; ++i) {
+    size_t end = text.find('\n', size_t(pos));
+    if (end == std::string::npos) break;
+    parts[i] = text.substr(size_t(pos), end - size_t(pos));
+    pos = int(end + 1);
+  }
+  bool done = true;
+  for (int i = 0; i < 2; ++i) {
+    const std::string& part = parts[i];
+    if (part.compare(0, FileName(i).size() + 5, FileName(i) + ".part") != 0) continue;
+    if (Platform().ItemAttributes(part) == kNoFileAttributes) continue;  // already in place
+    if (!Platform().ReplaceFile(part, FileName(i))) {
+      live_[i] = part;
+      done = false;
+    }
+  }
+  if (done) Platform().RemoveFile(marker);
+}
+
 void tThumbnails::OpenThumbnailDatabase() {
   bool created = false;
-  index_ = tThumbFile::OpenOrCreate(FileName(0), created);
+  index_ = tThumbFile::OpenOrCreate(live_[0], created);
   const int64_t length = created ? 0 : index_->Size();
   if (length < kThumbRecordSize) {
     // No whole header: there is no record either, so a fresh header loses nothing.
@@ -201,9 +239,10 @@ void tThumbnails::LoadGallerySettings() {
 }
 
 void tThumbnails::OpenFiles() {
+  FinishPack();
   OpenThumbnailDatabase();
   bool created = false;
-  data_ = tThumbFile::OpenOrCreate(FileName(1), created);
+  data_ = tThumbFile::OpenOrCreate(live_[1], created);
   LoadGallerySettings();
 }
 
@@ -230,6 +269,9 @@ void tThumbnails::Close() {
 void tThumbnails::Clear() {
   Close();
   for (int n = 0; n < 5; ++n) Platform().RemoveFile(FileName(n));
+  for (int n = 0; n < 2; ++n)
+    if (live_[n] != FileName(n)) Platform().RemoveFile(live_[n]);
+  Platform().RemoveFile(PackMarkerName());
   Open();
 }
 
@@ -365,6 +407,9 @@ void tThumbnails::GetStatistics(TThumbnailStats& stats) {
 
 void tThumbnails::Pack() {
   if (RecordCount() <= ActiveCount()) return;
+  // Both files are replaced or neither: a read-only one keeps the pair as it is.
+  for (int i : {0, 1})
+    if (IsReadOnlyFile(FileName(i))) throw EInOutError(ReplaceFailureText(FileName(i), ""));
   const uint32_t count = Header.Count;
   const int total = static_cast<int>(std::min<uint32_t>(count, INT32_MAX));
   if (Progress) Progress(0, total);
@@ -416,21 +461,25 @@ void tThumbnails::Pack() {
     Platform().RemoveFile(names[1]);
     throw;
   }
-  index_->Close();
-  index_.reset();
-  data_->Close();
-  data_.reset();
-  const bool moved = Platform().ReplaceFile(names[1], FileName(1)) &&
-                     Platform().ReplaceFile(names[0], FileName(0));
-  bool created = false;
-  index_ = tThumbFile::OpenOrCreate(FileName(0), created);
-  data_ = tThumbFile::OpenOrCreate(FileName(1), created);
-  if (!moved) {
+  // The pair is committed once the marker names it; from then on the new files are the
+  // database, renamed into place now or by a later open.
+  const std::string marker = PackMarkerName();
+  const std::string markerNew = UniqueFileName(marker + ".new");
+  bool committed = false;
+  {
+    const std::string text = names[0] + "\n" + names[1] + "\n";
+    auto out = TFileStream::Open(markerNew, TFileStream::fmCreate);
+    committed = out && out->Write(text.data(), int32_t(text.size())) == int32_t(text.size());
+  }
+  committed = committed && Platform().ReplaceFile(markerNew, marker);
+  if (!committed) {
+    Platform().RemoveFile(markerNew);
     Platform().RemoveFile(names[0]);
     Platform().RemoveFile(names[1]);
-    throw EInOutError("Cannot rename " + names[0]);
+    throw EInOutError("Cannot write " + marker);
   }
-  Header = packed;
+  CloseFiles();
+  OpenFiles();
   if (Progress) Progress(-1, total);
 }
 

@@ -90,7 +90,9 @@ class tThumbnails {
   void GetStatistics(TThumbnailStats& stats);
   // Drops every record that is not 'A' or 'D' and the data only it used. Built in new files
   // that take the old ones' place when complete: an error part way leaves the database as it
-  // was.
+  // was. The two files are replaced as a pair: a marker names the new files before the first
+  // rename, and while it stands the new files are the database (opened under their own names
+  // when a rename fails), until a later open finishes the renames and removes it.
   void Pack();
 
   // Omitted folders (".th4"). exact: the entry must be the folder; else an entry also covers
@@ -127,7 +129,12 @@ class tThumbnails {
   void CloseFiles();
   void OpenFiles();
   void FreshHeader();
+  std::string PackMarkerName() const;
+  void FinishPack();
 
   std::unique_ptr<tThumbFile> index_, data_, settings_;
+  // Where ".th0" and ".th1" are read from: their own names, or a finished pack's new files
+  // whose renames are still owed.
+  std::string live_[2];
   tSortedLines labels_, omitted_;
 };

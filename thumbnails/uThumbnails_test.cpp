@@ -365,6 +365,71 @@ TEST_F(ThumbnailsTest, PackThatCannotFinishLeavesTheDatabaseAsItWas) {
   EXPECT_EQ(ReadFile(raw.File(1)), before1);
 }
 
+// A platform whose renames onto one file fail, as when another program holds it open.
+class tStuckRename : public tPlainPlatform {
+ public:
+  std::string Target;
+  bool ReplaceFile(const std::string& from, const std::string& to) override {
+    if (!Target.empty() && to == Target) return false;
+    return tPlainPlatform::ReplaceFile(from, to);
+  }
+};
+
+// The data and index files are replaced as a pair: whichever rename fails, every record keeps
+// its own picture, now and after the next open, which finishes the renames.
+TEST_F(ThumbnailsTest, PackWhoseRenameFailsKeepsRecordsWithTheirData) {
+  for (int stuck = 0; stuck < 3; ++stuck) {  // the index, the data, the marker
+    SCOPED_TRACE(stuck);
+    tRawDb raw("thumbdb_pack_rename" + std::to_string(stuck));
+    std::vector<TThumbnailRecord> records;
+    for (uint32_t i = 0; i < 6; ++i)
+      records.push_back(tRawDb::Record(i % 2 ? 'p' : 'A', "C:\\" + std::to_string(i) + ".gif",
+                                       i * 10, 10));
+    raw.Write(tRawDb::Header(6, 3), records);
+    std::vector<uint8_t> data(60);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i / 10);
+    WriteFile(raw.File(1), data);
+    auto check = [](tThumbnails& db) {
+      for (uint32_t n = 1; n <= db.RecordCount(); ++n) {
+        TThumbnailRecord r;
+        db.ReadRecord(n, r);
+        const std::string path = RecordPathText(r);
+        std::vector<uint8_t> got(r.DataLength);
+        db.ReadData(r.DataOffset, got.data(), got.size());
+        ASSERT_EQ(got, std::vector<uint8_t>(10, uint8_t(path[3] - '0'))) << path;
+      }
+    };
+    tStuckRename stuckPlatform;
+    const std::string base = raw.base;
+    stuckPlatform.Target = stuck == 0   ? (raw.dir / "Tavishore32.th0").string()
+                           : stuck == 1 ? (raw.dir / "Tavishore32.th1").string()
+                                        : (raw.dir / "Tavishore32.thp").string();
+    SetPlatform(&stuckPlatform);
+    {
+      tThumbnails db(base);
+      if (stuck == 2) {
+        EXPECT_THROW(db.Pack(), EInOutError);
+        EXPECT_EQ(db.RecordCount(), 6u);
+      } else {
+        db.Pack();
+        EXPECT_EQ(db.RecordCount(), 3u);
+      }
+      check(db);
+    }
+    {
+      tThumbnails again(base);  // still stuck: the new files are read under their own names
+      check(again);
+    }
+    SetPlatform(&plain_);
+    tThumbnails db(base);
+    EXPECT_EQ(db.RecordCount(), stuck == 2 ? 6u : 3u);
+    check(db);
+    EXPECT_FALSE(fs::exists(raw.dir / "Tavishore32.thp"));
+    EXPECT_FALSE(fs::exists(raw.dir / "Tavishore32.th0.part"));
+    EXPECT_FALSE(fs::exists(raw.dir / "Tavishore32.th1.part"));
+  }
+}
+
 TEST_F(ThumbnailsTest, OmittedFolders) {
   tRawDb raw("thumbdb_omit");
   {

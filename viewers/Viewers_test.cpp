@@ -1,6 +1,10 @@
 // The text, zip and hex windows on real controls under the platform: files opened, searched,
 // edited, listed, extracted and scrolled as a user would; pictures of each window with
 // TAVIS_SCREENSHOT_DIR set.
+#include <windows.h>
+
+#include <richedit.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +23,7 @@
 #include "framework/Printer.h"
 #include "framework/RichEdit.h"
 #include "framework/StatusBar.h"
+#include "framework/Text.h"
 #include "tests/PrintedPages.h"
 #include "tests/TestSupport.h"
 #include "viewers/ViewerHost.h"
@@ -84,7 +89,7 @@ TEST(HexWindow, ScrollsALargeFile) {
 TEST(ZipWindow, ListsExtractsAndOpens) {
   const fs::path archive = testsupport::TestData("zip/winxp.zip");
   const fs::path many = testsupport::TestData("zip/many_formats.zip");
-  if (!fs::exists(archive) || !fs::exists(many)) GTEST_SKIP() << "test data missing";
+  ASSERT_TRUE(fs::exists(archive) && fs::exists(many));
   auto notZip = Open(testsupport::TestData("zip/readme.notzip"));
   ASSERT_TRUE(notZip);
   EXPECT_FALSE(OpenZipWindow(nullptr, notZip));
@@ -200,6 +205,11 @@ TEST(TextWindow, OpensFindsReplacesAndSaves) {
   int leftovers = 0;
   for (auto& p : fs::directory_iterator(dir)) leftovers += p.path().filename() != "cats.txt";
   EXPECT_EQ(leftovers, 0);
+  // Emptied, the text is saved as an empty file.
+  w->Memo->SetSelection(0, w->Memo->TextLength());
+  w->Memo->SetSelText(u"");
+  ASSERT_TRUE(w->Save());
+  EXPECT_EQ(fs::file_size(dir / "cats.txt"), 0u);
   w->Close();
   Pump();
 }
@@ -212,8 +222,18 @@ TEST(TextWindow, RichTextHtmlAndBackspaces) {
   auto* w = dynamic_cast<TTextWindow*>(Screen.Forms.back());
   w->LoadText();
   EXPECT_NE(w->Memo->Text().find(u"{\\rtf1"), std::u16string::npos);  // plain: the source
+  // A font chosen for the plain text is not what rich text starts from: the window's own is.
+  const std::string ownFace = w->SavedFont.Name();
+  w->Memo->Font().SetName(ownFace == "Courier New" ? "Arial" : "Courier New");
+  w->Memo->Font().SetSize(w->SavedFont.Size() + 6);
+  w->Memo->SetDefaultFormat(w->Memo->Font());
   w->SwitchPlainRich();
   EXPECT_FALSE(w->PlainMode());
+  CHARFORMAT2W cf{};
+  cf.cbSize = sizeof cf;
+  SendMessageW(w->Memo->Handle(), EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&cf));
+  EXPECT_EQ(WideToUtf8(cf.szFaceName), ownFace);
+  EXPECT_EQ(cf.yHeight, w->SavedFont.Size() * 20);
   EXPECT_EQ(w->Memo->Text().find(u"{\\rtf1"), std::u16string::npos);
   EXPECT_NE(w->Memo->Text().find(u"Hello bold world."), std::u16string::npos);
   EXPECT_FALSE(w->FontBtn->Enabled());

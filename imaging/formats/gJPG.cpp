@@ -249,7 +249,8 @@ void LoadJPG(tGraphicID& id) {
     Decode(id, d, progress);
     JpegSyncSource(&d.cinfo);
   }
-  id.NotifyImageDone();
+  // A fault before the first row (a header the library refuses to decode) leaves no picture.
+  if (id.ErrorCode == 0 || id.RowsDone > 0) id.NotifyImageDone();
   id.FinishDecoding();
 }
 

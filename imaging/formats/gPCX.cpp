@@ -313,7 +313,8 @@ void LoadPCX(tGraphicID& id) {
     }
     id.RowsDone = static_cast<uint16_t>(y + 1);
   }
-  id.NotifyImageDone();
+  // A fault before the first whole row leaves no picture to show.
+  if (id.ErrorCode == 0 || id.RowsDone > 0) id.NotifyImageDone();
   id.FinishDecoding();
 }
 

@@ -32,6 +32,7 @@ struct tPngState : tCodecState {
   int bytesPerPixel = 1;  // filter stride after reduction
   int idatCount = 0;
   int64_t expanded = 0;
+  int64_t rowsPut = 0;  // rows of any pass put into the picture
   int32_t filterCounts[5] = {};
   int32_t idatData = 0;  // logical offset of the first IDAT's data
   uint32_t idatLength = 0;
@@ -562,6 +563,7 @@ void DecodeRows(tGraphicID& id, tPngState& st, tIdatSource& source) {
         out = pixels.data();
       }
       putter.Put(pass, whole, y, out, columns);
+      ++st.rowsPut;
       if (!interlaced) id.RowsDone = static_cast<uint16_t>(y + 1);
     }
     if (interlaced) id.NotifyPartial();
@@ -583,6 +585,7 @@ void Decode(tGraphicID& id, tPngState& st) {
   }
   std::fill(std::begin(st.filterCounts), std::end(st.filterCounts), 0);
   st.expanded = 0;
+  st.rowsPut = 0;
   for (uint32_t length : run)
     id.AddInfoLine(Format("%s%.0n byte compressed image", {"g", static_cast<double>(length)}));
   s.Seek(st.idatData);
@@ -660,10 +663,9 @@ void IdentifyPNG(tGraphicID& id) {
 void LoadPNG(tGraphicID& id) {
   auto* st = dynamic_cast<tPngState*>(id.CodecState.get());
   if (st && id.Stream && id.ErrorCode == 0) Decode(id, *st);
-  if (st && id.Stream && id.ErrorCode == 0) {
-    id.NotifyImageDone();
-    TrailingWalk(id, *st);
-  }
+  // Rows drawn before a fault make a picture (partly drawn); none make no picture at all.
+  if (st && id.Stream && (id.ErrorCode == 0 || st->rowsPut > 0)) id.NotifyImageDone();
+  if (st && id.Stream && id.ErrorCode == 0) TrailingWalk(id, *st);
   id.FinishDecoding();
 }
 

@@ -201,6 +201,23 @@ TEST_F(PngTest, DamagedSuiteFilesEndInAnError) {
   }
 }
 
+TEST_F(PngTest, RowsBeforeAFaultAreDeliveredWithTheError) {
+  // The data holds the first of two rows: the picture is delivered partly drawn, with its error;
+  // data that holds no row delivers no picture.
+  const Bytes rows = GreyRows();
+  const Bytes oneRow(rows.begin(), rows.begin() + 5);
+  auto id = Decode(Png({Ihdr(4, 2, 8, 0), Chunk("IDAT", Deflate(oneRow)), kIend}));
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(id->ErrorCode, errFileDamaged);
+  EXPECT_EQ(id->ImageCount, 1);
+  EXPECT_EQ(id->Bitmap->ScanLine(0)[3], 40);
+  EXPECT_EQ(id->Bitmap->ScanLine(1)[3], 0);
+  id = Decode(Png({Ihdr(4, 2, 8, 0), Chunk("IDAT", Deflate(Bytes(3))), kIend}));
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(id->ErrorCode, errFileDamaged);
+  EXPECT_EQ(id->ImageCount, 0);
+}
+
 TEST_F(PngTest, HeaderFaults) {
   const Bytes idat = Chunk("IDAT", Deflate(GreyRows()));
   struct Case {

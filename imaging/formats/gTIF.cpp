@@ -230,8 +230,8 @@ void tIfdReader::Remark(const tEntry& e) {
   if (e.Count <= 4) {
     text.assign(e.Raw, e.Raw + e.Count);
   } else if (ValidOffset(e.Value)) {
-    text.resize(std::min<size_t>(std::min<uint32_t>(e.Count, uint32_t(s_.Size) - e.Value),
-                                 id_.TextRoom()));
+    text.resize(
+        std::min<size_t>(std::min<uint32_t>(e.Count, uint32_t(s_.Size) - e.Value), id_.TextRoom()));
     text.resize(
         static_cast<size_t>(std::max(0, s_.ReadAt(static_cast<int32_t>(e.Value), text.data(),
                                                   static_cast<int32_t>(text.size())))));
@@ -522,6 +522,32 @@ void IdentifyTIF(tGraphicID& id) {
 
 namespace {
 
+// Each page is a picture of its own: at the page's size, with nothing of the page before it.
+// Identification laid the picture out for the largest page.
+void LayOutPage(tGraphicID& id) {
+  const int width = id.IdentWidth, height = id.IdentHeight;
+  if (width < 1 || height < 1) return;
+  if (id.Bitmap->Width() != width || id.Bitmap->Height() != height) {
+    if (!CheckPictureSize(width, height, id.Colors)) {
+      id.ErrorCode = errInvalidImage;  // the file changed since it was identified
+      return;
+    }
+    tRGBPalette rgb;
+    std::memcpy(rgb.data(), id.Palette, rgb.size());
+    const tQuadPalette quads = RGBToQuads(rgb);
+    auto page = std::make_unique<tMemBmp>();
+    page->Allocate(width, height, id.GrayFlag, id.HasPalette ? quads.data() : nullptr, id.Colors,
+                   id.BitsPerPixel);
+    page->Blank = id.Bitmap->Blank;
+    id.Bitmap = std::move(page);
+  } else if (id.ImageCount > 0) {
+    std::memset(id.Bitmap->Bits, 0, id.Bitmap->ImageSize);
+  }
+  id.Width = static_cast<uint16_t>(width);
+  id.Height = static_cast<uint16_t>(height);
+  id.ComputeDisplaySize();
+}
+
 // One page: its IFD with information lines, then its strips.
 void ImageStep(tGraphicID& id) {
   auto* st = dynamic_cast<tTiffState*>(id.CodecState.get());
@@ -559,12 +585,15 @@ void ImageStep(tGraphicID& id) {
     id.ErrorCode = errInvalidImage;
     id.SetErrorText("No image data: the strip offsets are missing");
   }
-  if (id.ErrorCode == 0) DecodeTiffStrips(id, *st);
+  if (id.ErrorCode == 0) LayOutPage(id);
+  const int rows = id.ErrorCode == 0 ? DecodeTiffStrips(id, *st) : 0;
   st->StripOffsets.clear();
   st->StripByteCounts.clear();
   st->StripOffsets.shrink_to_fit();
   st->StripByteCounts.shrink_to_fit();
-  id.NotifyImageDone();
+  // A page is delivered when rows of it were drawn, even if a fault stopped it; a page refused
+  // before its first row is no picture (the error says why).
+  if (rows > 0) id.NotifyImageDone();
   if (id.ErrorCode == 0 && st->ImageIndex < static_cast<int32_t>(st->IfdOffsets.size())) {
     id.NotifyPause();
   } else {

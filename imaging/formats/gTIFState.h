@@ -50,5 +50,5 @@ struct tTiffState : tCodecState {
 constexpr int kMaxTiffPages = 65535;
 
 bool TiffIsFax(const tTiffState& st);
-// Decodes the strips of the current IFD into the picture.
-void DecodeTiffStrips(tGraphicID& id, tTiffState& st);
+// Decodes the strips of the current IFD into the picture; the number of rows put.
+int DecodeTiffStrips(tGraphicID& id, tTiffState& st);

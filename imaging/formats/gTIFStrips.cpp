@@ -29,7 +29,8 @@ class tTiffPage {
     unpacked_.resize(size_t((width_ + 7) / 8) * 8 + 8);
   }
 
-  void Run();
+  // The number of rows put into the picture.
+  int Run();
 
  private:
   bool PutRow(const uint8_t* raw);
@@ -48,6 +49,7 @@ class tTiffPage {
   bool fax_ = false;
   const uint8_t* order_ = nullptr;
   int row_ = 0;
+  int rowsPut_ = 0;
   bool imageComplete_ = false;
   std::vector<uint8_t> row_buffer_;  // a stored row as read
   std::vector<uint8_t> pixels_;      // one byte per pixel, or a row undone from the predictor
@@ -145,6 +147,7 @@ bool tTiffPage::PutRow(const uint8_t* raw) {
 }
 
 bool tTiffPage::Advance() {
+  ++rowsPut_;
   // Rows past the page's last one are never written: decoding stops there.
   if (st_.TopDown) {
     ++row_;
@@ -250,11 +253,11 @@ void tTiffPage::Fax(tFaxCodec& codec) {
   if (result != 0) id_.ErrorCode = result;
 }
 
-void tTiffPage::Run() {
-  if (st_.StripOffsets.empty() || width_ <= 0 || height_ <= 0) return;
+int tTiffPage::Run() {
+  if (st_.StripOffsets.empty() || width_ <= 0 || height_ <= 0) return 0;
   if (bits_ > 8 && pic_.BitCount() != 24) {
     id_.ErrorCode = errInvalidImage;  // the file changed since it was identified
-    return;
+    return 0;
   }
   id_.RowsDone = static_cast<uint16_t>(std::max(row_, 0));
   if (!st_.HasByteCounts)
@@ -298,8 +301,9 @@ void tTiffPage::Run() {
     }
     id_.NotifyPartial();
   }
+  return rowsPut_;
 }
 
 }  // namespace
 
-void DecodeTiffStrips(tGraphicID& id, tTiffState& st) { tTiffPage(id, st).Run(); }
+int DecodeTiffStrips(tGraphicID& id, tTiffState& st) { return tTiffPage(id, st).Run(); }

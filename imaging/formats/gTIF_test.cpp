@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "imaging/formats/gTIFTestUtil.h"
 #include "imaging/formats/uCCITT.h"
@@ -77,16 +78,17 @@ TEST_F(TiffTest, TestDataThatIsRefused) {
     auto ours = testsupport::DecodeOurs(TiffFile(c.name));
     EXPECT_TRUE(ours.identified) << c.name;
     EXPECT_EQ(ours.errorCode, c.error) << c.name;
-    EXPECT_EQ(ours.imageCount, 1) << c.name;
+    EXPECT_EQ(ours.imageCount, 0) << c.name;  // refused before a row: no picture
   }
 }
 
 TEST_F(TiffTest, TiledFileIsRefusedWithItsReason) {
-  // Tiles are not read: the page ends with an error that says so, never as a blank picture.
+  // Tiles are not read: the page ends with an error that says so, never as a blank picture
+  // (no row was drawn, so no image is delivered).
   auto ours = testsupport::DecodeOurs(TiffFile("video-001-tile-64x64.tiff"));
   ASSERT_TRUE(ours.identified);
   EXPECT_EQ(ours.errorCode, errInvalidImage);
-  EXPECT_EQ(ours.imageCount, 1);
+  EXPECT_EQ(ours.imageCount, 0);
   EXPECT_NE(std::find(ours.info.begin(), ours.info.end(), "kTiled TIFF images are not supported"),
             ours.info.end());
 }
@@ -197,7 +199,9 @@ TEST_F(TiffTest, PagesOneAfterAnotherWithPauses) {
     auto single = dir / ("p" + std::to_string(page - 1) + ".tif");
     RgbImage ref;
     ASSERT_TRUE(testsupport::DecodeReference(tReference::Netpbm, single, ref, "tifftopnm"));
-    // Each page is drawn from the top-left corner of the picture, sized for the largest page.
+    // Each page is a picture of its own size.
+    EXPECT_EQ(ours.image.width, ref.width) << page;
+    EXPECT_EQ(ours.image.height, ref.height) << page;
     RgbImage crop = testsupport::CropRows(ours.image, 0, ref.height);
     RgbImage left = crop;
     left.width = ref.width;
@@ -397,7 +401,9 @@ TEST_F(TiffTest, HostileSizesAndCounts) {
   }
   d = DecodeBytes(bytes);
   ASSERT_TRUE(d.Id);
-  EXPECT_EQ(d.Images, 1);
+  // The file ends before a row could be read: an error and no picture.
+  EXPECT_EQ(d.Id->ErrorCode, errEndOfFile);
+  EXPECT_EQ(d.Images, 0);
 }
 
 TEST_F(TiffTest, PageWithoutStripsIsRefused) {
@@ -406,7 +412,7 @@ TEST_F(TiffTest, PageWithoutStripsIsRefused) {
   ASSERT_TRUE(d.Id);
   EXPECT_EQ(d.Id->ErrorCode, errInvalidImage);
   EXPECT_TRUE(HasLine(*d.Id, "kNo image data: the strip offsets are missing"));
-  EXPECT_EQ(d.Images, 1);
+  EXPECT_EQ(d.Images, 0);
 }
 
 TEST_F(TiffTest, ShortIfdIsEndOfFile) {
@@ -441,3 +447,37 @@ TEST_F(TiffTest, InfoLinesDumpTheTags) {
 }
 
 }  // namespace
+
+TEST_F(TiffTest, EachPageIsAPictureOfItsOwn) {
+  // A 4 x 2 page, then a smaller one, or one of the same size cut after its first row: the
+  // second page has its own size and nothing of the first shows through.
+  tPage big = MakePage(4, 2, {8}, 1);
+  big.Strips = {std::vector<uint8_t>(8, 200)};
+  tPage small = MakePage(2, 1, {8}, 1);
+  small.Strips = {{7, 9}};
+  tPage cut = MakePage(4, 2, {8}, 1);
+  cut.Strips = {{1, 2, 3, 4}};
+  tDecoded first = DecodeBytes(BuildTiff({big, small}), 0);
+  ASSERT_TRUE(first.Id);
+  EXPECT_EQ(first.Images, 1);
+  EXPECT_EQ(first.Id->Bitmap->Width(), 4);
+  tDecoded second = DecodeBytes(BuildTiff({big, small}), 1);
+  ASSERT_TRUE(second.Id);
+  EXPECT_EQ(second.Images, 2);
+  EXPECT_EQ(second.Id->ErrorCode, 0);
+  EXPECT_EQ(second.Id->Bitmap->Width(), 2);
+  EXPECT_EQ(second.Id->Bitmap->Height(), 1);
+  EXPECT_EQ(second.Id->Width, 2);
+  EXPECT_EQ(second.Id->Height, 1);
+  EXPECT_EQ(second.Id->DisplayWidth, 2);
+  EXPECT_EQ(second.Id->InfoHeadline().rfind(second.Id->SizeText(), 0), 0u);
+  EXPECT_EQ(second.Id->Bitmap->ScanLine(0)[0], 7);
+  EXPECT_EQ(second.Id->Bitmap->ScanLine(0)[1], 9);
+  tDecoded partly = DecodeBytes(BuildTiff({big, cut}), 1);
+  ASSERT_TRUE(partly.Id);
+  EXPECT_NE(partly.Id->ErrorCode, 0);
+  EXPECT_EQ(partly.Images, 2);  // a row was drawn: the page is delivered with its error
+  const uint8_t firstRow[4] = {1, 2, 3, 4}, rest[4] = {0, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(partly.Id->Bitmap->ScanLine(0), firstRow, 4), 0);
+  EXPECT_EQ(std::memcmp(partly.Id->Bitmap->ScanLine(1), rest, 4), 0);
+}

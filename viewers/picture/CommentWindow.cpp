@@ -6,7 +6,9 @@
 #include <memory>
 #include <sstream>
 
+#include "foundation/uFiles.h"
 #include "foundation/uPlatform.h"
+#include "foundation/uReadOnly.h"
 #include "framework/Text.h"
 #include "shell/ViewerForm.h"
 #include "viewers/picture/uDetailsText.h"
@@ -84,8 +86,9 @@ bool TCommentWindow::LoadFile() {
 }
 
 bool TCommentWindow::SaveFile() {
-  // Written beside the old file and put in its place only when complete.
-  const std::string temp = file_ + ".new";
+  // Written beside the old file, under a name no other file has, and put in its place only
+  // when complete.
+  const std::string temp = UniqueFileName(file_ + ".new");
   {
     std::ofstream out(PathOf(temp), std::ios::binary | std::ios::trunc);
     const std::string text = Text();
@@ -99,7 +102,7 @@ bool TCommentWindow::SaveFile() {
   }
   if (!Platform().ReplaceFile(temp, file_)) {
     Platform().RemoveFile(temp);
-    StatusBar1->SetPanelText(0, "Not saved: " + file_);
+    StatusBar1->SetPanelText(0, "Not saved: " + ReplaceFailureText(file_, file_));
     return false;
   }
   LoadBtn->SetEnabled(true);

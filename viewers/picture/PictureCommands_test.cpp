@@ -71,14 +71,14 @@ class PictureCommands : public testing::Test {
     if (window_) {
       window_->Saved = 1;
       window_->Close();
-      PumpUntil([] { return FindForm<TPictureWindow>() == nullptr; }, 5000);
+      PumpUntil([] { return FindForm<TPictureWindow>() == nullptr; });
     }
   }
   // Clicks a button of the window while the driver's steps run in the modal loops it opens.
   void ClickWith(TBitBtn* button, TDriver& driver) {
     driver.Start();
     button->Click();
-    PumpUntil([&] { return driver.Finished(); }, 20000);
+    driver.WaitFinished();
     EXPECT_FALSE(driver.TimedOut());
   }
   fs::path dir_;
@@ -173,10 +173,40 @@ TEST_F(PictureCommands, FailedSaveIsReportedAndThePictureStaysUnsaved) {
   });
   ask.Start();
   w->Close();
-  PumpUntil([&] { return ask.Finished(); }, 20000);
+  ask.WaitFinished();
   EXPECT_TRUE(asked);
-  PumpUntil([] { return FindForm<TPictureWindow>() == nullptr; }, 5000);
+  PumpUntil([] { return FindForm<TPictureWindow>() == nullptr; });
   window_ = nullptr;
+}
+
+// A wallpaper file marked read-only is not replaced (Wine would, dropping the flag): the save is
+// refused with the file named, and the desktop keeps its wallpaper.
+TEST_F(PictureCommands, ReadOnlyWallpaperFileIsKept) {
+  TPictureWindow* w = Open("bmp/pal8.bmp", "pic_wallpaper_readonly");
+  ASSERT_NE(w, nullptr);
+  const std::string paper = AddBackslash(WindowsDirectory()) + "pal8.bmp";
+  const fs::path paperPath(Utf8ToWide(paper));
+  testsupport::WriteFile(paperPath, {'o', 'l', 'd'});
+  SetFileAttributesW(paperPath.c_str(), FILE_ATTRIBUTE_READONLY);
+  wchar_t before[MAX_PATH] = {};
+  SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, before, 0);
+  std::string told;
+  TDriver d;
+  d.Then(SaveOn(sfBMP, [](TSaveDialog& dlg) { dlg.chkWallpaper->SetChecked(true); })).Then([&] {
+    HWND e = dialogtest::FindForm("Error");
+    if (!e) return false;
+    EnumChildWindows(e, &AddChildText, reinterpret_cast<LPARAM>(&told));
+    return dialogtest::PressButton("Error", "OK");
+  });
+  ClickWith(w->SaveButton, d);
+  EXPECT_NE(told.find(paper + " is read-only: it was not replaced"), std::string::npos) << told;
+  EXPECT_EQ(testsupport::ReadFile(paperPath), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  EXPECT_TRUE(GetFileAttributesW(paperPath.c_str()) & FILE_ATTRIBUTE_READONLY);
+  wchar_t after[MAX_PATH] = {};
+  SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, after, 0);
+  EXPECT_EQ(std::wstring(after), std::wstring(before));
+  SetFileAttributesW(paperPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+  fs::remove(paperPath);
 }
 
 TEST_F(PictureCommands, WallpaperIsSavedAsBmpAndSetForTheDesktop) {
@@ -216,20 +246,20 @@ TEST_F(PictureCommands, AdjustmentToolChangesAndResetsThePicture) {
   dialogtest::Pump();
   dialogtest::Screenshot(GetDesktopWindow(), "tweak-beside-picture");
   PostMessageW(t->btnApply->Handle(), BM_CLICK, 0, 0);
-  PumpUntil([&] { return w->Adjusted == 1; }, 5000);
+  PumpUntil([&] { return w->Adjusted == 1; });
   EXPECT_EQ(w->SliderValues[tsBright], 80);
   EXPECT_NE(DisplayBits(*w), original);
   // A quarter turn swaps the sides.
   t->SetRotation(1);
   PostMessageW(t->btnApply->Handle(), BM_CLICK, 0, 0);
-  PumpUntil([&] { return w->Rotation == 1; }, 5000);
+  PumpUntil([&] { return w->Rotation == 1; });
   EXPECT_EQ(w->Display->Width(), height);
   EXPECT_EQ(w->Display->Height(), width);
   PostMessageW(t->btnReset->Handle(), BM_CLICK, 0, 0);
-  PumpUntil([&] { return w->Adjusted == 0 && w->Rotation == 0; }, 5000);
+  PumpUntil([&] { return w->Adjusted == 0 && w->Rotation == 0; });
   EXPECT_EQ(DisplayBits(*w), original);
   PostMessageW(t->btnClose->Handle(), BM_CLICK, 0, 0);
-  PumpUntil([] { return FindForm<TTweakForm>() == nullptr; }, 5000);
+  PumpUntil([] { return FindForm<TTweakForm>() == nullptr; });
   EXPECT_TRUE(w->TweakButton->Enabled());
 }
 
@@ -271,13 +301,48 @@ TEST_F(PictureCommands, ZoomWindowsOpenAndCloseByClickAndKey) {
   w->PictureMouseDown(mbLeft, ox + 4, oy + 4);
   w->PictureMouseMove(ox + 24, oy + 24);
   w->PictureMouseUp(mbLeft, ox + 24, oy + 24);
-  PumpUntil([&] { return zoomed.Finished(); }, 20000);
+  zoomed.WaitFinished();
   EXPECT_EQ(w->ZoomShown, 1);
   EXPECT_EQ(w->Selection.left, 4);
   EXPECT_EQ(w->Selection.right, 24);
   w->PictureMouseDown(mbLeft, ox + 4, oy + 4);
   w->PictureMouseUp(mbLeft, ox + 10, oy + 50);
   EXPECT_EQ(w->ZoomShown, 0);
+}
+
+TEST_F(PictureCommands, CreateZoomWindowMakesTheScreenWideWindowThatShowZoomWindowShows) {
+  TPictureWindow* w = Open("bmp/rgb24.bmp", "pic_zoomcreate");
+  ASSERT_NE(w, nullptr);
+  TZoomWindow* z = CreateZoomWindow(w, *w->Display);
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(ZoomWindow, z);
+  EXPECT_EQ(z->Owner(), w);
+  EXPECT_EQ(&z->Source, w->Display.get());
+  EXPECT_FALSE(z->Magnifier);
+  EXPECT_EQ(z->SavedCursor, Screen.Cursor);
+  EXPECT_FALSE(IsWindowVisible(z->Handle()));
+  EXPECT_EQ(z->Width(), GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(z->Height(), GetSystemMetrics(SM_CYSCREEN));
+  z->SourceWidth = w->Display->Width();
+  z->SourceHeight = w->Display->Height();
+  z->SourceRect = RECT{0, 0, z->SourceWidth, z->SourceHeight};
+  RECT dest{};
+  TDriver shown;
+  shown.Then([&] {
+    if (!ZoomWindow || !IsWindowVisible(ZoomWindow->Handle())) return false;
+    dest = ZoomWindow->DestRect;
+    PostMessageW(ZoomWindow->Handle(), WM_KEYDOWN, VK_SPACE, 0);
+    return true;
+  });
+  shown.Start();
+  ShowZoomWindow();
+  shown.WaitFinished();
+  EXPECT_EQ(ZoomWindow, nullptr);
+  // Fitted to the screen, centred: it touches two opposite edges.
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_TRUE((dest.left == 0 && dest.right == sw) || (dest.top == 0 && dest.bottom == sh));
+  EXPECT_NEAR(dest.left, sw - dest.right, 1);
+  EXPECT_NEAR(dest.top, sh - dest.bottom, 1);
 }
 
 bool ClipboardSize(int& width, int& height) {
@@ -310,11 +375,11 @@ TEST_F(PictureCommands, CopyPutsTheWholePictureOrTheSelectionOnTheClipboard) {
   ASSERT_TRUE(OpenClipboardPicture(nullptr, dir_.string()));
   TPictureWindow* clip = FindForm<TPictureWindow>();
   ASSERT_NE(clip, w);
-  EXPECT_TRUE(PumpUntil([&] { return clip->StatusMode == psDone; }, 10000));
+  EXPECT_TRUE(PumpUntil([&] { return clip->StatusMode == psDone; }));
   EXPECT_EQ(clip->Decoder->Width, 20);
   EXPECT_FALSE(clip->EncodeButton->Enabled());
   clip->Close();
-  PumpUntil([&] { return FindForm<TPictureWindow>() == w; }, 5000);
+  PumpUntil([&] { return FindForm<TPictureWindow>() == w; });
 }
 }  // namespace
 
@@ -349,7 +414,8 @@ class PictureCompanionDialogs : public PictureCommands {
  protected:
   void SetUp() override {
     ConnectPictureDialogs();
-    CommentsProgramFile = (testsupport::ScratchDir("pic_companions_cmt") / "Tavishore32.exe").string();
+    CommentsProgramFile =
+        (testsupport::ScratchDir("pic_companions_cmt") / "Tavishore32.exe").string();
   }
   void TearDown() override {
     PictureCommands::TearDown();
@@ -367,13 +433,13 @@ TEST_F(PictureCompanionDialogs, DetailsOpenBesideThePictureAndFreeTheButtonWhenC
   ASSERT_TRUE(w->DocButton->Enabled());
   w->DocButton->Click();
   TDocWindow* doc = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return (doc = VisibleForm<TDocWindow>()) != nullptr; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return (doc = VisibleForm<TDocWindow>()) != nullptr; }));
   EXPECT_EQ(doc->Caption(), "pal8.bmp details");
   EXPECT_EQ(doc->PaletteCount(), 252);
   EXPECT_FALSE(w->DocButton->Enabled());
   dialogtest::Screenshot(GetDesktopWindow(), "details-window");
   doc->Close();
-  EXPECT_TRUE(PumpUntil([] { return FindForm<TDocWindow>() == nullptr; }, 5000));
+  EXPECT_TRUE(PumpUntil([] { return FindForm<TDocWindow>() == nullptr; }));
   EXPECT_TRUE(w->DocButton->Enabled());
 }
 
@@ -415,6 +481,7 @@ BOOL CALLBACK CollectCutCaptions(HWND c, LPARAM p) {
     if (w[i] == L'&' && i + 1 < w.size()) ++i;
     shown += w[i];
   }
+  while (!shown.empty() && shown.back() == L' ') shown.pop_back();  // blanks show nothing
   HDC dc = GetDC(c);
   HFONT font = reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0));
   HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
@@ -498,7 +565,7 @@ TEST_F(PictureCompanionDialogs, DetailsFontAppliesTheChosenFaceToAllTheText) {
   ASSERT_NE(w, nullptr);
   w->DocButton->Click();
   TDocWindow* doc = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return (doc = VisibleForm<TDocWindow>()) != nullptr; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return (doc = VisibleForm<TDocWindow>()) != nullptr; }));
   std::wstring chosen;
   TDriver d;
   d.Then([&] {
@@ -522,7 +589,7 @@ TEST_F(PictureCompanionDialogs, DetailsFontAppliesTheChosenFaceToAllTheText) {
   d.Then([] { return dialogtest::FindForm("Font") == nullptr; });
   d.Start();
   PostMessageW(doc->FontBtn->Handle(), BM_CLICK, 0, 0);
-  ASSERT_TRUE(PumpUntil([&] { return d.Finished(); }, 20000));
+  ASSERT_TRUE(d.WaitFinished());
   ASSERT_FALSE(chosen.empty());
   EXPECT_EQ(doc->RichMemo->Font().Name(), WideToUtf8(chosen));
   // One face over the whole text (a mixed selection would leave CFM_FACE out of the mask).
@@ -533,7 +600,7 @@ TEST_F(PictureCompanionDialogs, DetailsFontAppliesTheChosenFaceToAllTheText) {
   EXPECT_TRUE(cf.dwMask & CFM_FACE);
   EXPECT_EQ(std::wstring(cf.szFaceName), chosen);
   doc->Close();
-  EXPECT_TRUE(PumpUntil([] { return FindForm<TDocWindow>() == nullptr; }, 5000));
+  EXPECT_TRUE(PumpUntil([] { return FindForm<TDocWindow>() == nullptr; }));
 }
 
 TEST_F(PictureCompanionDialogs, SaveDialogOpensThePaletteAndCommentsDialogs) {
@@ -597,7 +664,8 @@ constexpr tRgb kQuarters[4] = {{255, 0, 0}, {0, 160, 0}, {0, 0, 255}, {255, 220,
 
 // A picture of four flat quarters (red, green / blue, yellow), taller than wide.
 std::vector<uint8_t> QuartersPpm(int width, int height) {
-  const std::string head = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  const std::string head =
+      "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
   std::vector<uint8_t> data(head.begin(), head.end());
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
@@ -670,7 +738,8 @@ TEST_F(PicturePrinting, ATallPictureFillsAnUprightPageTheRightWayUp) {
   EXPECT_GT(iw, page.width * 8 / 10);
   EXPECT_NEAR(double(ih) / iw, 1.6, 0.06);
   for (int q = 0; q < 4; ++q) {
-    const tRgb p = PixelAt(page, ink.left + iw / 4 + (q % 2) * iw / 2, ink.top + ih / 4 + (q / 2) * ih / 2);
+    const tRgb p =
+        PixelAt(page, ink.left + iw / 4 + (q % 2) * iw / 2, ink.top + ih / 4 + (q / 2) * ih / 2);
     EXPECT_TRUE(Near(p, kQuarters[q])) << q << ": " << p.r << "," << p.g << "," << p.b;
   }
 }
@@ -690,16 +759,16 @@ TEST_F(PicturePrinting, DetailsPrintTheColouredTextUnderTheCaption) {
   ASSERT_TRUE(PumpUntil([&] {
     doc = FindForm<TDocWindow>();
     return doc && IsWindowVisible(doc->Handle());
-  }, 5000));
+  }));
   bool blueLine = false;
   for (const tDetailLine& line : doc->ShownLines()) blueLine |= line.Color == RGB(0, 0, 255);
   ASSERT_TRUE(blueLine);
   TDriver d;
   d.Then([] { return dialogtest::PressButton("Print", "OK"); });
   d.Start();
-  PostMessageW(doc->PrintBtn->Handle(), BM_CLICK, 0, 0);
-  ASSERT_TRUE(PumpUntil([&] { return d.Finished(); }, 20000));
-  const std::string pdf = output_.NextPdf();
+  doc->PrintBtn->Click();  // returns when the print dialog was answered and the text printed
+  EXPECT_TRUE(d.Finished());
+  const std::string pdf = output_.NextPdf("quarters.ppm_details");
   ASSERT_FALSE(pdf.empty());
   const std::vector<std::string> pages = output_.PageTexts(pdf);
   ASSERT_FALSE(pages.empty());
@@ -720,7 +789,7 @@ TEST_F(PicturePrinting, DetailsPrintTheColouredTextUnderTheCaption) {
   EXPECT_GT(blue, 20);
   output_.Remove(pdf);
   doc->Close();
-  PumpUntil([] { return FindForm<TDocWindow>() == nullptr; }, 5000);
+  PumpUntil([] { return FindForm<TDocWindow>() == nullptr; });
 }
 
 TEST_F(PicturePrinting, AWideSelectionPrintsOnALyingPage) {
@@ -740,7 +809,8 @@ TEST_F(PicturePrinting, AWideSelectionPrintsOnALyingPage) {
   ASSERT_GT(iw, 0);
   EXPECT_NEAR(double(iw) / ih, 2.0, 0.1);
   for (int q = 0; q < 4; ++q) {
-    const tRgb p = PixelAt(page, ink.left + iw / 4 + (q % 2) * iw / 2, ink.top + ih / 4 + (q / 2) * ih / 2);
+    const tRgb p =
+        PixelAt(page, ink.left + iw / 4 + (q % 2) * iw / 2, ink.top + ih / 4 + (q / 2) * ih / 2);
     EXPECT_TRUE(Near(p, kQuarters[0])) << q << ": " << p.r << "," << p.g << "," << p.b;
   }
 }

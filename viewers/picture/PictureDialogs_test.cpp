@@ -237,6 +237,9 @@ TEST(PictureDialogs, CommentsEditorAndItsFile) {
   const fs::path dir = testsupport::ScratchDir("comments");
   CommentsProgramFile = (dir / "Tavishore32.exe").string();
   const fs::path file = dir / "Tavishore32.cmt";
+  // A file of the user's under the name a fixed temporary name would take.
+  const fs::path usersNew = dir / "Tavishore32.cmt.new";
+  { std::ofstream(usersNew, std::ios::binary) << "the user's own"; }
   tGraphicID picture(nullptr);
   picture.Info = {"kC:\\a.gif", "rFirst line", "rSecond line", "bSize"};
   // Opening the save dialog has already built the remarks the save will write.
@@ -265,7 +268,11 @@ TEST(PictureDialogs, CommentsEditorAndItsFile) {
   std::ifstream in(file, std::ios::binary);
   std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(saved, "New words\r\nand more");
-  EXPECT_FALSE(fs::exists(dir / "Tavishore32.cmt.new"));
+  {
+    std::ifstream users(usersNew, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(users), {}), "the user's own");
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
   EXPECT_TRUE(picture.HasRemarks());
   tGraphicID copy(nullptr);
   copy.Info = picture.Info;

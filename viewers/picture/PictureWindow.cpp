@@ -12,6 +12,7 @@
 #include "framework/Clipboard.h"
 #include "framework/Cursor.h"
 #include "framework/Palette.h"
+#include "framework/Text.h"
 #include "imaging/uMemBmpWin.h"
 #include "shell/ViewerForm.h"
 #include "viewers/picture/PictureCompanions.h"
@@ -129,6 +130,7 @@ TPictureWindow::TPictureWindow(TComponent* owner) : TForm(owner) {
   OnMessage(WM_GRAPHIC_DONE, [this](WPARAM, LPARAM) -> LRESULT {
     if (Decoder && Decoder->ErrorCode != 0 && OwnerForm) OwnerForm->PlayEventSound(0);
     Replaying = 0;
+    DecodingEnded();
     ShowStatus(psDone);
     return 0;
   });
@@ -212,6 +214,7 @@ void TPictureWindow::ShowStatus(int mode) {
   in.CanZoom = Decoder && CanZoomPicture(Decoder->Width, Decoder->Height);
   in.NoFile = NoFile != 0 || Encoded != 0;
   in.FrameCount = FrameCount;
+  in.NoPicture = NoPicture != 0;
   // Walk the buttons from last to first, as the form lists them.
   for (int i = ComponentCount() - 1; i >= 0; --i) {
     auto* b = dynamic_cast<TBitBtn*>(Components(i));
@@ -227,7 +230,21 @@ void TPictureWindow::ShowStatus(int mode) {
   QuitButton->SetEnabled(true);
   ActiveControl = QuitButton;
   if (GetForegroundWindow() == Handle() || GetActiveWindow() == Handle()) QuitButton->SetFocus();
-  if (StatusShowsHeadline(mode) && Decoder) StatusBar->SetPanelText(0, Decoder->InfoHeadline());
+  if (StatusShowsHeadline(mode) && Decoder)
+    StatusBar->SetPanelText(0, PictureStatusText(Decoder->InfoHeadline(), DecodeError));
+}
+
+void TPictureWindow::DecodingEnded() {
+  DecodeError.clear();
+  if (Decoder && (Decoder->ErrorCode != 0 || !Decoder->ErrorText.empty()))
+    DecodeError = Decoder->ErrorLine();
+  // The readers deliver an image only when they drew a row of it (a partial picture counts).
+  NoPicture = FrameCount == 0 && !partialShown_;
+  if (NoPicture) {
+    Display = std::make_unique<TBitmap>();
+    LayoutDisplay();
+    PaintBox->Invalidate();
+  }
 }
 
 void TPictureWindow::ShowBitmap(tMemBmp& picture, bool partial, bool turned) {
@@ -332,6 +349,22 @@ void TPictureWindow::PaintBoxPaint(TCanvas& canvas) {
     Painted = 1;
   } else {
     canvas.FillRect(all);
+    if (NoPicture && !DecodeError.empty()) {
+      // In the visible part of the box, whatever its size.
+      RECT text = PicScroller->ClientRect();
+      InflateRect(&text, -8, -8);
+      std::wstring message = Utf8ToWide(DecodeError);
+      SetBkMode(canvas.Handle(), TRANSPARENT);
+      SetTextColor(canvas.Handle(), ColorToRGB(clWindowText));
+      HGDIOBJ font = SelectObject(canvas.Handle(), GetStockObject(DEFAULT_GUI_FONT));
+      RECT measure = text;
+      DrawTextW(canvas.Handle(), message.c_str(), -1, &measure,
+                DT_WORDBREAK | DT_CENTER | DT_CALCRECT);
+      const int height = measure.bottom - measure.top;
+      text.top += std::max(0, static_cast<int>((text.bottom - text.top - height) / 2));
+      DrawTextW(canvas.Handle(), message.c_str(), -1, &text, DT_WORDBREAK | DT_CENTER);
+      SelectObject(canvas.Handle(), font);
+    }
   }
 }
 
@@ -401,6 +434,7 @@ void TPictureWindow::DelayButtonClick() { SkipDelay = 1; }
 void TPictureWindow::LoopButtonClick() {
   if (!Decoder) return;
   Looping = 1;
+  DecodeError.clear();
   ShowStatus(psDecoding);
   Replaying = 1;
   LoopButton->SetEnabled(false);

@@ -94,6 +94,10 @@ class TPictureWindow : public TForm {
   std::string LastSave;  // the file the last save wrote (or failed to write)
   // The state ShowStatus set last.
   int StatusMode = psDecoding;
+  // How decoding ended: its error line (empty without one), and whether no row was drawn, so
+  // the window shows the error instead of a blank picture and offers nothing that acts on one.
+  std::string DecodeError;
+  uint8_t NoPicture = 0;
 
   void ShowStatus(int mode);
   // Builds the display bitmap from the picture (the decoder's, or any other) and shows it.
@@ -104,6 +108,11 @@ class TPictureWindow : public TForm {
   void LayoutDisplay();
   // The steps every opener ends with: fit, show, start decoding by a posted message.
   void CommonOpening();
+  // A tool that lets messages run while it works on the window keeps it from being freed by a
+  // close meanwhile; afterwards a null Decoder says the window was closed. EndKeepOpen is false
+  // when it freed the window now, and with it everything the window owns.
+  void KeepOpen() { TWindow::Hold(); }
+  bool EndKeepOpen() { return Unhold(); }
   // Button actions of the decode cycle.
   void StopButtonClick();
   void NextButtonClick();
@@ -126,6 +135,7 @@ class TPictureWindow : public TForm {
  private:
   TBitBtn* AddButton(int tag, const char* caption, const char* hint, const char* glyph);
   void PaintBoxPaint(TCanvas& canvas);
+  void DecodingEnded();
   void DelayTimerTimer();
   void DrawSelectionFrame();
   void EndPanning();

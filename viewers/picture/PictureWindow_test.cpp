@@ -19,6 +19,8 @@
 #include "imaging/formats/gWMFWin.h"
 #include "imaging/uGraphic.h"
 #include "tests/TestSupport.h"
+#include "viewers/picture/PictureCompanions.h"
+#include "viewers/picture/TweakForm.h"
 
 namespace {
 struct Formats {
@@ -59,7 +61,7 @@ bool Decoded(TPictureWindow* w) {
 void CloseAndWait(TPictureWindow* w) {
   const int before = PictureWindowCount();
   w->Close();
-  EXPECT_TRUE(PumpUntil([&] { return PictureWindowCount() < before; }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return PictureWindowCount() < before; }));
 }
 
 std::string Data(const char* relative) { return testsupport::TestData(relative).string(); }
@@ -82,7 +84,7 @@ TEST_P(PictureWindowFormats, DecodesToTheEndWithItsHeadline) {
   EXPECT_FALSE(w->StopButton->Enabled());
   EXPECT_TRUE(w->QuitButton->Enabled());
   EXPECT_EQ(w->LoopButton->Enabled(), w->FrameCount >= 2);
-  PumpUntil([&] { return w->Painted != 0; }, 3000);
+  PumpUntil([&] { return w->Painted != 0; });
   EXPECT_EQ(w->Painted, 1);
   CloseAndWait(w);
 }
@@ -264,7 +266,7 @@ TEST(PictureWindow, Screenshots) {
   if (!dir || !*dir) GTEST_SKIP() << "TAVIS_SCREENSHOT_DIR not set";
   auto shoot = [](TPictureWindow* w, const std::string& name) {
     w->SetBounds(30, 30, w->Width(), w->Height());
-    PumpUntil([&] { return w->Painted != 0; }, 3000);
+    PumpUntil([&] { return w->Painted != 0; });
     for (int i = 0; i < 20; ++i) {
       Application.ProcessMessages();
       Sleep(10);
@@ -288,6 +290,14 @@ TEST(PictureWindow, Screenshots) {
   shoot(w, "picture-photo-on-256-colours");
   CloseAndWait(w);
   TPictureWindow::ScreenBitsOverride = 0;
+  // A picture of which no row could be drawn shows its error.
+  w = Open(Data("tiff/video-001-tile-64x64.tiff"));
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Decoded(w); }));
+  w->SetBounds(30, 30, w->Width(), w->Height());
+  w->Repaint();
+  dialogtest::Screenshot(w->Handle(), "picture-failed");
+  CloseAndWait(w);
   w = Open(Data("gif/anim_dog.gif"));
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return w->FrameCount >= 2 && w->StatusMode == psDelay; }));
@@ -300,8 +310,11 @@ TEST(PictureWindow, Screenshots) {
 }
 
 namespace {
-// An uncompressed TIFF of grey 8 x 8 pages, each page a flat level, chained IFD to IFD.
-std::vector<uint8_t> GreyPagesTiff(const std::vector<uint8_t>& levels) {
+// An uncompressed TIFF of grey square pages (8 x 8 unless sides are given), each page a flat
+// level, chained IFD to IFD.
+std::vector<uint8_t> GreyPagesTiff(const std::vector<uint8_t>& levels,
+                                   std::vector<uint16_t> sides = {}) {
+  sides.resize(levels.size(), 8);
   std::vector<uint8_t> f = {'I', 'I', 42, 0, 0, 0, 0, 0};
   auto put16 = [&](uint16_t v) {
     f.push_back(uint8_t(v));
@@ -314,15 +327,17 @@ std::vector<uint8_t> GreyPagesTiff(const std::vector<uint8_t>& levels) {
     for (int i = 0; i < 4; ++i) f[at + i] = uint8_t(v >> (8 * i));
   };
   size_t link = 4;  // where the next IFD's offset goes
-  for (uint8_t level : levels) {
+  for (size_t page = 0; page < levels.size(); ++page) {
+    const uint16_t n = sides[page];
     const uint32_t pixels = uint32_t(f.size());
-    f.insert(f.end(), 64, level);
+    f.insert(f.end(), size_t(n) * n, levels[page]);
     set32(link, uint32_t(f.size()));
     const struct {
       uint16_t tag, type;
       uint32_t value;
-    } entries[] = {{256, 3, 8},      {257, 3, 8}, {258, 3, 8}, {259, 3, 1}, {262, 3, 1},
-                   {273, 4, pixels}, {277, 3, 1}, {278, 3, 8}, {279, 4, 64}};
+    } entries[] = {{256, 3, n}, {257, 3, n}, {258, 3, 8},
+                   {259, 3, 1}, {262, 3, 1}, {273, 4, pixels},
+                   {277, 3, 1}, {278, 3, n}, {279, 4, uint32_t(n) * n}};
     put16(uint16_t(std::size(entries)));
     for (auto& e : entries) {
       put16(e.tag);
@@ -364,5 +379,168 @@ TEST(PictureWindow, PagesWaitForTheNextButton) {
   EXPECT_EQ(w->FrameCount, 3);
   EXPECT_EQ(w->Display->Canvas().Pixel(3, 3), RGB(200, 200, 200));
   EXPECT_FALSE(w->NextButton->Enabled());
+  CloseAndWait(w);
+}
+
+namespace {
+bool ScrollBarShown(TScrollBox* box, DWORD bar) {
+  return (GetWindowLongW(box->Handle(), GWL_STYLE) & bar) != 0;
+}
+
+// The standard CRC of PNG chunks (type and data).
+uint32_t ChunkCrc(const uint8_t* bytes, size_t n) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= bytes[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+// A test-suite PNG whose header says it is 12000 pixels wide, past the picture size limit.
+std::string TooWidePng() {
+  // True colour: its limit is 10000 pixels a side.
+  std::vector<uint8_t> png = testsupport::ReadFile(testsupport::TestData("png/basn2c08.png"));
+  // Signature (8), IHDR length and type (8): the width follows, the CRC after the 13 bytes.
+  png[16] = 0, png[17] = 0, png[18] = 12000 >> 8, png[19] = 12000 & 255;
+  png[20] = 0, png[21] = 0, png[22] = 0, png[23] = 60;
+  const uint32_t crc = ChunkCrc(png.data() + 12, 17);
+  for (int i = 0; i < 4; ++i) png[29 + i] = uint8_t(crc >> (24 - 8 * i));
+  auto dir = testsupport::ScratchDir("picturewide");
+  testsupport::WriteFile(dir / "wide.png", png);
+  return (dir / "wide.png").string();
+}
+
+// The first half of a test file.
+std::string Truncated(const char* relative, const char* name) {
+  std::vector<uint8_t> bytes = testsupport::ReadFile(testsupport::TestData(relative));
+  bytes.resize(bytes.size() / 2);
+  auto dir = testsupport::ScratchDir(std::string("picturecut_") + name);
+  testsupport::WriteFile(dir / name, bytes);
+  return (dir / name).string();
+}
+}  // namespace
+
+TEST(PictureWindow, APictureWithNoRowDrawnShowsItsErrorAndNoCommands) {
+  const struct {
+    std::string file, error;
+  } cases[] = {
+      {Data("png/xcsn0g01.png"), "File damaged at "},  // its first data block is damaged
+      {Data("tiff/video-001-tile-64x64.tiff"), "Tiled TIFF images are not supported"},
+      {Data("tiff/bw-deflate.tiff"), "Unknown Compression at "},
+      {TooWidePng(), "Invalid Image at "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TPictureWindow* w = Open(c.file);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Decoded(w); }));
+    EXPECT_EQ(w->NoPicture, 1);
+    EXPECT_EQ(w->DecodeError.rfind(c.error, 0), 0u) << w->DecodeError;
+    EXPECT_EQ(w->StatusBar->PanelText(0).rfind(w->DecodeError + " - ", 0), 0u)
+        << w->StatusBar->PanelText(0);
+    for (TBitBtn* b : {w->SaveButton, w->PrintButton, w->CopyButton, w->FullScreenButton,
+                       w->ZoomButton, w->TweakButton, w->LoopButton, w->StopButton})
+      EXPECT_FALSE(b->Enabled()) << b->Hint;
+    EXPECT_TRUE(w->QuitButton->Enabled());
+    EXPECT_EQ(w->DocButton->Enabled(), HasDetailsShower());  // the details tell why
+    EXPECT_TRUE(!w->Display || w->Display->Empty());
+    CloseAndWait(w);
+  }
+}
+
+TEST(PictureWindow, APartlyDrawnPictureStaysWithItsError) {
+  for (const std::string& file :
+       {Truncated("gif/video-001.gif", "half.gif"), Truncated("pcx/green.pcx", "half.pcx")}) {
+    SCOPED_TRACE(file);
+    TPictureWindow* w = Open(file);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Decoded(w); }));
+    EXPECT_NE(w->Decoder->ErrorCode, 0);
+    EXPECT_EQ(w->NoPicture, 0);
+    EXPECT_FALSE(w->DecodeError.empty());
+    EXPECT_EQ(w->StatusBar->PanelText(0), w->DecodeError + " - " + w->Decoder->InfoHeadline());
+    ASSERT_TRUE(w->Display && !w->Display->Empty());
+    EXPECT_TRUE(w->SaveButton->Enabled());
+    EXPECT_TRUE(w->CopyButton->Enabled());
+    PumpUntil([&] { return w->Painted != 0; });
+    EXPECT_EQ(w->Painted, 1);
+    CloseAndWait(w);
+  }
+}
+
+namespace {
+TTweakForm* OpenTool(TPictureWindow* w) {
+  w->TweakButton->Click();
+  for (TForm* f : Screen.Forms)
+    if (auto* t = dynamic_cast<TTweakForm*>(f)) return t;
+  return nullptr;
+}
+}  // namespace
+
+TEST(PictureWindow, ClosingThePictureWindowDuringApplyEndsTheApply) {
+  TPictureWindow* w = Open(Data("jpeg/video-001.jpeg"));
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Decoded(w); }));
+  TTweakForm* tool = OpenTool(w);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->btnRotate->Hint, "Rotate image");
+  EXPECT_EQ(tool->btnApply->Hint, "Apply changes to picture window");
+  EXPECT_EQ(tool->btnReset->Hint, "Reset original colors and orientation");
+  EXPECT_EQ(tool->btnClose->Hint, "Close window");
+  // Apply lets messages run: the close waiting among them takes the window and its tool away,
+  // and Apply ends without touching either.
+  const int before = PictureWindowCount();
+  w->Post(WM_CLOSE);
+  tool->SetRotation(1);
+  tool->btnApply->Click();
+  EXPECT_EQ(PictureWindowCount(), before - 1);
+  for (TForm* f : Screen.Forms) EXPECT_EQ(dynamic_cast<TTweakForm*>(f), nullptr);
+}
+
+TEST(PictureWindow, ResetAfterATurnLeavesNoScrollBarsWhenThePictureFits) {
+  TPictureWindow* w = Open(Data("jpeg/video-001.jpeg"));
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Decoded(w); }));
+  ASSERT_FALSE(ScrollBarShown(w->PicScroller, WS_VSCROLL));
+  ASSERT_FALSE(ScrollBarShown(w->PicScroller, WS_HSCROLL));
+  TTweakForm* tool = OpenTool(w);
+  ASSERT_NE(tool, nullptr);
+  tool->SetRotation(1);
+  tool->btnApply->Click();
+  // Turned, the picture is higher than the window.
+  ASSERT_EQ(w->Display->Width(), w->Decoder->DisplayHeight);
+  EXPECT_TRUE(ScrollBarShown(w->PicScroller, WS_VSCROLL));
+  tool->btnReset->Click();
+  EXPECT_EQ(w->Display->Width(), w->Decoder->DisplayWidth);
+  EXPECT_FALSE(ScrollBarShown(w->PicScroller, WS_VSCROLL));
+  EXPECT_FALSE(ScrollBarShown(w->PicScroller, WS_HSCROLL));
+  CloseAndWait(w);
+}
+
+TEST(PictureWindow, TheNextPageShowsAloneAtItsOwnSize) {
+  auto dir = testsupport::ScratchDir("picturepages");
+  testsupport::WriteFile(dir / "sizes.tif", GreyPagesTiff({40, 120}, {60, 8}));
+  TPictureWindow* w = Open((dir / "sizes.tif").string());
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return w->StatusMode == psPaused; }));
+  EXPECT_EQ(w->Display->Width(), 60);
+  EXPECT_EQ(w->StatusBar->PanelText(0).rfind(w->Decoder->SizeText(), 0), 0u);
+  w->NextButton->Click();
+  ASSERT_TRUE(PumpUntil([&] { return Decoded(w); }));
+  EXPECT_EQ(w->Decoder->ErrorCode, 0);
+  EXPECT_EQ(w->Display->Width(), 8);
+  EXPECT_EQ(w->Display->Height(), 8);
+  EXPECT_EQ(w->Decoder->Width, 8);
+  EXPECT_EQ(w->StatusBar->PanelText(0), w->Decoder->InfoHeadline());
+  EXPECT_EQ(w->StatusBar->PanelText(0).rfind(w->Decoder->SizeText(), 0), 0u);
+  // Where the first page was, the box shows its own colour around the small page.
+  w->Repaint();
+  HDC dc = GetDC(w->PaintBox->Handle());
+  const COLORREF around = GetPixel(dc, w->PaintOrigin.x + 30, w->PaintOrigin.y + 30);
+  const COLORREF inside = GetPixel(dc, w->PaintOrigin.x + 3, w->PaintOrigin.y + 3);
+  ReleaseDC(w->PaintBox->Handle(), dc);
+  EXPECT_EQ(inside, RGB(120, 120, 120));
+  EXPECT_NE(around, RGB(40, 40, 40));
   CloseAndWait(w);
 }

@@ -49,6 +49,11 @@ class TGammaSpin : public TSpinEdit {
 
 int Number(const TEdit* e) { return std::atoi(e->Text().c_str()); }
 
+// A check or radio caption as set on the control. Wine draws a disabled button's caption into a
+// box measured a little short and cuts its last letter ("Compressec"); a trailing blank, which
+// no system shows, gives the letters their room.
+std::string Shown(const std::string& caption) { return caption + " "; }
+
 void Mirror(TChoiceButton* b, const tChoiceState& s) {
   b->SetChecked(s.Checked);
   b->SetEnabled(s.Enabled);
@@ -96,7 +101,7 @@ TSaveDialog::TSaveDialog(TComponent* owner, TSaveOptions& options)
   for (int tag = 0; tag < kColorRadioCount; ++tag) {
     const int col = tag / 6, row = tag % 6;
     // The second column is the wider: it holds "256 ("browser")".
-    Radios[tag] = new TRadioButton(this, colorBox, kColorCaptions[tag], 8 + col * 100, 42 + row * 20,
+    Radios[tag] = new TRadioButton(this, colorBox, Shown(kColorCaptions[tag]), 8 + col * 100, 42 + row * 20,
                                    col == 0 ? 98 : 108, 18, tag == 0);
     Radios[tag]->Tag = tag;
     Radios[tag]->OnClick = [this, tag](TComponent*) {
@@ -209,7 +214,7 @@ TSaveDialog::TSaveDialog(TComponent* owner, TSaveOptions& options)
 }
 
 TCheckBox* TSaveDialog::Check(TWindow* parent, const std::string& caption, int x, int y, int w) {
-  return new TCheckBox(this, parent, caption, x, y, w, 20);
+  return new TCheckBox(this, parent, Shown(caption), x, y, w, 20);
 }
 
 TEdit* TSaveDialog::SizeEdit(TWindow* parent, int x, int y, bool widthEdit) {
@@ -279,9 +284,9 @@ void TSaveDialog::ShowModel() {
   for (int i = 0; i < 3; ++i) BatchSizes[i]->SetChecked(m.BatchSize == i);
   for (int i = 0; i < 3; ++i) BmpStyles[i]->SetChecked(m.BmpStyle == i);
   for (int tag = 0; tag < kColorRadioCount; ++tag) Mirror(Radios[tag], m.Radios[tag]);
-  Radios[2]->SetCaption(m.Best16Caption);
-  Radios[crtBest256]->SetCaption(m.Best256Caption);
-  chkInterlaced->SetCaption(m.InterlacedCaption);
+  Radios[2]->SetCaption(Shown(m.Best16Caption));
+  Radios[crtBest256]->SetCaption(Shown(m.Best256Caption));
+  chkInterlaced->SetCaption(Shown(m.InterlacedCaption));
   for (const auto& [box, state] : Boxes()) Mirror(box, *state);
   lblForce->SetVisible(m.GifPanelVisible);
   spnGamma->SetEnabled(m.GammaEnabled);

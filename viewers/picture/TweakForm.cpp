@@ -43,13 +43,11 @@ TTweakForm::TTweakForm(TPictureWindow& target) : TForm(&target, bsSingle), Targe
   tbSharp->OnChange = [this](TComponent*) {
     if (!PreviewOn) return;
     lblSharp->SetCaption(Number3(tbSharp->Position()));
-    ApplyAdjustment();
-    Target.Adjusted = 1;
+    if (ApplyAdjustment()) Target.Adjusted = 1;
   };
   chkGray = new TCheckBox(this, this, "Gray", 8, 212, 60, 20);
   chkNegate = new TCheckBox(this, this, "Negative", 72, 212, 80, 20);
-  chkPreview =
-      new TCheckBox(this, this, "Preview", 156, 212, 80, 20);
+  chkPreview = new TCheckBox(this, this, "Preview", 156, 212, 80, 20);
   auto refresh = [this](TComponent*) {
     UpdatePreview();
     Preview->Repaint();
@@ -74,18 +72,21 @@ TTweakForm::TTweakForm(TPictureWindow& target) : TForm(&target, bsSingle), Targe
     };
   }
   btnRotate = new TButton(this, this, "Rotate", 210, 236, 54, 22);
+  btnRotate->Hint = "Rotate image";
   btnRotate->OnClick = [this](TComponent*) { SetRotation((Rotation + 1) & 3); };
   Preview = new TPaintBox(this, this, 252, 8, kPreviewWidth, kPreviewHeight);
   Preview->Color = clBtnFace;
   Preview->OnPaint = [this](TComponent*, TCanvas& canvas) { PreviewPaint(canvas); };
   btnApply = new TButton(this, this, "&Apply", 270, 200, 86, 24);
+  btnApply->Hint = "Apply changes to picture window";
   btnApply->OnClick = [this](TComponent*) {
-    ApplyAdjustment();
-    Target.Adjusted = 1;
+    if (ApplyAdjustment()) Target.Adjusted = 1;
   };
   btnReset = new TButton(this, this, "&Reset", 366, 200, 86, 24);
+  btnReset->Hint = "Reset original colors and orientation";
   btnReset->OnClick = [this](TComponent*) { Reset(); };
   btnClose = new TButton(this, this, "&Close", 366, 232, 86, 24);
+  btnClose->Hint = "Close window";
   btnClose->OnClick = [this](TComponent*) { Close(); };
   FinishCreate();
 
@@ -213,28 +214,36 @@ void TTweakForm::PreviewPaint(TCanvas& canvas) {
   }
 }
 
-void TTweakForm::ApplyAdjustment() {
-  if (Busy || !Target.Decoder || !Target.Decoder->Bitmap) return;
+bool TTweakForm::ApplyAdjustment() {
+  if (Busy || !Target.Decoder || !Target.Decoder->Bitmap) return true;
   Busy = true;
+  // Messages run below: a close of the picture window meanwhile must not free it (and this
+  // tool, which it owns) under our feet. It is freed when the hold ends.
+  TPictureWindow& target = Target;
+  target.KeepOpen();
   {
     THourGlass wait;
     Application.ProcessMessages();
-    BuildTable();
-    tMemBmpPtr result;
-    try {
-      result = ApplyImageTransforms(*Target.Decoder->Bitmap, &Table[0][0], Rotation,
-                                    btnMirror->Down(), chkNegate->Checked(), tbSharp->Position(),
-                                    chkGray->Checked() ? 2 : 0);
-    } catch (const std::exception&) {
-      result.reset();
+    if (target.Decoder && target.Decoder->Bitmap) {
+      BuildTable();
+      tMemBmpPtr result;
+      try {
+        result = ApplyImageTransforms(*target.Decoder->Bitmap, &Table[0][0], Rotation,
+                                      btnMirror->Down(), chkNegate->Checked(), tbSharp->Position(),
+                                      chkGray->Checked() ? 2 : 0);
+      } catch (const std::exception&) {
+        result.reset();
+      }
+      const int oldRotation = target.Rotation;
+      WriteWindowValues();
+      std::memcpy(target.ColorTables, Table, sizeof Table);
+      if (target.Rotation != oldRotation) target.RotationChanged = 1;
+      if (result) target.ShowBitmap(*result, false, true);
     }
-    const int oldRotation = Target.Rotation;
-    WriteWindowValues();
-    std::memcpy(Target.ColorTables, Table, sizeof Table);
-    if (Target.Rotation != oldRotation) Target.RotationChanged = 1;
-    if (result) Target.ShowBitmap(*result, false, true);
   }
   Busy = false;
+  // The window was closed meanwhile: ending the hold frees it and this tool.
+  return target.EndKeepOpen();
 }
 
 void TTweakForm::Reset() {
@@ -249,7 +258,7 @@ void TTweakForm::Reset() {
   chkNegate->SetChecked(false);
   PreviewOn = preview;
   SetRotation(0);
-  ApplyAdjustment();
+  if (!ApplyAdjustment()) return;
   Target.Adjusted = 0;
   if (PreviewOn) {
     BuildTable();

@@ -44,7 +44,8 @@ class TTweakForm : public TForm {
 
   void BuildTable();
   void UpdatePreview();
-  void ApplyAdjustment();
+  // False when the picture window was closed meanwhile: it and this tool are gone.
+  bool ApplyAdjustment();
   void Reset();
   void SetRotation(int rotation);
 

@@ -89,38 +89,47 @@ namespace {
 void RunModal(TZoomWindow* w) {
   w->ShowModal();
   // Gone from view at once; freed when no handler of it runs any more.
-  ZoomWindow = nullptr;
+  if (ZoomWindow == w) ZoomWindow = nullptr;
   w->Release();
 }
 }  // namespace
 
+TZoomWindow* CreateZoomWindow(TForm* owner, TBitmap& source) {
+  // The constructor saves the cursor, covers the screen and makes the window the global one.
+  return new TZoomWindow(owner, source);
+}
+
+void ShowZoomWindow() {
+  if (!ZoomWindow) return;
+  ZoomWindow->FitDest();
+  RunModal(ZoomWindow);
+}
+
 void ShowFullScreen(TForm* owner, TBitmap& source) {
   if (source.Empty()) return;
-  auto* w = new TZoomWindow(owner, source);
+  TZoomWindow* w = CreateZoomWindow(owner, source);
   w->SourceWidth = source.Width();
   w->SourceHeight = source.Height();
   w->SourceRect = RECT{0, 0, source.Width(), source.Height()};
-  w->FitDest();
-  RunModal(w);
+  ShowZoomWindow();
 }
 
 bool ShowZoomedSelection(TForm* owner, TBitmap& source, const RECT& selection) {
   TRect s{selection.left, selection.top, selection.right, selection.bottom};
   if (source.Empty() || !SelectionZoomable(s)) return false;
   NormalizeRect(s);
-  auto* w = new TZoomWindow(owner, source);
+  TZoomWindow* w = CreateZoomWindow(owner, source);
   w->SourceRect = RECT{s.Left, s.Top, s.Right, s.Bottom};
   w->SourceWidth = s.Right - s.Left;
   w->SourceHeight = s.Bottom - s.Top;
-  w->FitDest();
-  RunModal(w);
+  ShowZoomWindow();
   return true;
 }
 
 void ShowMagnifier(TForm* owner, TBitmap& source, POINT point, int zoomPercent) {
   if (source.Empty()) return;
+  TZoomWindow* w = CreateZoomWindow(owner, source);
   SetCursorSlot(1, LoadCursorResource("MAG_GLASS"));
-  auto* w = new TZoomWindow(owner, source);
   w->Magnifier = true;
   w->DestRect = RECT{0, 0, w->ClientWidth(), w->ClientHeight()};
   tMagnifierSize part = MagnifierSource(source.Width(), source.Height(), zoomPercent);

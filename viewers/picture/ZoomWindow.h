@@ -38,6 +38,11 @@ class TZoomWindow : public TForm {
 // The window while it is shown (null otherwise).
 extern TZoomWindow* ZoomWindow;
 
+// Makes the global window, owned by owner, over the whole screen, showing source; not shown yet.
+TZoomWindow* CreateZoomWindow(TForm* owner, TBitmap& source);
+// Fits the global window's source part to the screen, centred, and shows the window modally.
+void ShowZoomWindow();
+
 void ShowFullScreen(TForm* owner, TBitmap& source);
 // False, showing nothing, for a selection under 8 x 8 pixels.
 bool ShowZoomedSelection(TForm* owner, TBitmap& source, const RECT& selection);

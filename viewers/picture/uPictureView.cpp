@@ -28,20 +28,31 @@ bool PictureButtonEnabled(int tag, const tStatusInput& s) {
   }
   if (!on) return false;
   switch (tag) {
+    case pbFullScreen:
+    case pbPrint:
+    case pbSave:
+    case pbCopy:
+      return !s.NoPicture;
     case pbZoom:
-      return s.CanZoom;
+      return s.CanZoom && !s.NoPicture;
     case pbEncode:
       return !s.NoFile;
     case pbLoop:
-      return s.FrameCount >= 2;
+      return s.FrameCount >= 2 && !s.NoPicture;
     case pbDoc:
-    case pbTweak:
       return s.HasDecoder;
+    case pbTweak:
+      return s.HasDecoder && !s.NoPicture;
   }
   return true;
 }
 
 bool StatusShowsHeadline(int mode) { return mode >= psDecoding && mode <= psDone; }
+
+std::string PictureStatusText(const std::string& headline, const std::string& error) {
+  if (error.empty()) return headline;
+  return error + " - " + headline;
+}
 
 std::string DocHintWithComments(const std::string& hint) {
   if (hint.find(" a") != std::string::npos) return hint;
@@ -63,8 +74,8 @@ bool DelayOver(double now, double deadline, bool skip) { return skip || now >= d
 
 tFitResult FitToScreen(const tFitMetrics& m) {
   const int border = m.ScrollBoxBorder ? 2 : 0;
-  int wantH = std::max(m.DisplayHeight, kMinPictureHeight) + m.PanelHeight + m.StatusHeight + 2 +
-              border;
+  int wantH =
+      std::max(m.DisplayHeight, kMinPictureHeight) + m.PanelHeight + m.StatusHeight + 2 + border;
   // The frame's height already holds the caption: the window stays within the work area.
   const int availH = m.WorkHeight - m.FrameHeight;
   int wantW = std::max(m.DisplayWidth, m.PanelWidth) + 2 + border;

@@ -37,11 +37,15 @@ struct tStatusInput {
   bool CanZoom = true;  // the decoded picture is at least 16 x 16
   bool NoFile = false;  // clipboard or acquired picture: nothing to encode
   int FrameCount = 0;
+  // Decoding ended without drawing a row: nothing the commands could act on.
+  bool NoPicture = false;
 };
 // Whether the button with the tag is enabled in the state (the Close button always is).
 bool PictureButtonEnabled(int tag, const tStatusInput& state);
 // The status panel shows the decoder's headline while decoding, paused or done.
 bool StatusShowsHeadline(int mode);
+// The status panel's text: the headline, led by the decoding error when there was one.
+std::string PictureStatusText(const std::string& headline, const std::string& error);
 // The Details hint once the picture turns out to have comments (unchanged when it has them).
 std::string DocHintWithComments(const std::string& hint);
 
@@ -61,8 +65,8 @@ struct tFitMetrics {
   int PanelWidth = 0, PanelHeight = 0;      // the button panel
   int StatusHeight = 0;
   bool ScrollBoxBorder = false;
-  int WorkWidth = 0, WorkHeight = 0;  // the full-screen area
-  int FrameWidth = 0, FrameHeight = 0;  // the form's non-client size across and down (caption)
+  int WorkWidth = 0, WorkHeight = 0;        // the full-screen area
+  int FrameWidth = 0, FrameHeight = 0;      // the form's non-client size across and down (caption)
   int VScrollWidth = 0, HScrollHeight = 0;  // SM_CXVSCROLL, SM_CXHSCROLL
   int WindowPlacement = 0;                  // 1 or more: centre on the work area
 };

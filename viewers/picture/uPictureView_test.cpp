@@ -8,8 +8,8 @@
 #include "imaging/uGraphic.h"
 
 namespace {
-const int kTags[] = {pbQuit, pbAbout, pbFullScreen, pbZoom, pbDoc,  pbPrint, pbSave,
-                     pbEncode, pbCopy, pbTweak,     pbStop, pbNext, pbDelay, pbLoop};
+const int kTags[] = {pbQuit,   pbAbout, pbFullScreen, pbZoom, pbDoc,  pbPrint, pbSave,
+                     pbEncode, pbCopy,  pbTweak,      pbStop, pbNext, pbDelay, pbLoop};
 
 std::set<int> EnabledIn(const tStatusInput& s) {
   std::set<int> on;
@@ -20,8 +20,8 @@ std::set<int> EnabledIn(const tStatusInput& s) {
 }  // namespace
 
 TEST(PictureStatus, EachModeEnablesItsButtons) {
-  const std::set<int> commands = {pbQuit,   pbAbout, pbFullScreen, pbZoom, pbDoc,
-                                  pbPrint,  pbSave,  pbEncode,     pbCopy, pbTweak};
+  const std::set<int> commands = {pbQuit,  pbAbout, pbFullScreen, pbZoom, pbDoc,
+                                  pbPrint, pbSave,  pbEncode,     pbCopy, pbTweak};
   tStatusInput s;
   s.FrameCount = 2;
   s.Mode = psDecoding;
@@ -60,6 +60,24 @@ TEST(PictureStatus, RefinementsOfEnabledButtons) {
   for (int mode : {0, 1, 2, 3, 4}) EXPECT_EQ(StatusShowsHeadline(mode), mode <= 2);
 }
 
+TEST(PictureStatus, NothingActsOnAPictureThatWasNeverDrawn) {
+  tStatusInput s;
+  s.Mode = psDone;
+  s.FrameCount = 0;
+  s.NoPicture = true;
+  // Details tells why; the file itself can still be encoded; nothing works on the blank picture.
+  EXPECT_EQ(EnabledIn(s), (std::set<int>{pbQuit, pbAbout, pbDoc, pbEncode}));
+  s.NoPicture = false;
+  s.FrameCount = 1;
+  EXPECT_EQ(EnabledIn(s), (std::set<int>{pbQuit, pbAbout, pbFullScreen, pbZoom, pbDoc, pbPrint,
+                                         pbSave, pbEncode, pbCopy, pbTweak}));
+}
+
+TEST(PictureStatus, AnErrorLeadsTheStatusText) {
+  EXPECT_EQ(PictureStatusText("32x32 PNG", ""), "32x32 PNG");
+  EXPECT_EQ(PictureStatusText("32x32 PNG", "File damaged at 90"), "File damaged at 90 - 32x32 PNG");
+}
+
 TEST(PictureStatus, DetailsHintMentionsCommentsOnce) {
   EXPECT_EQ(DocHintWithComments("Details"), "Details and comments");
   EXPECT_EQ(DocHintWithComments("Details and comments"), "Details and comments");
@@ -72,8 +90,11 @@ TEST(FrameDelay, ZeroWaitsATenthAndInputWaitsForNext) {
     uint32_t delay;
     bool waits;
     double hundredths;
-  } table[] = {{false, 0, false, 10}, {false, 7, false, 7}, {true, 0, true, 0},
-               {true, 25, false, 25}, {false, 500, false, 500}};
+  } table[] = {{false, 0, false, 10},
+               {false, 7, false, 7},
+               {true, 0, true, 0},
+               {true, 25, false, 25},
+               {false, 500, false, 500}};
   for (auto& t : table) {
     tDelayStep step = FrameDelayStep(t.input, t.delay, now);
     EXPECT_EQ(step.WaitForNext, t.waits) << t.delay;
@@ -143,8 +164,8 @@ TEST(FitToScreen, CentresWhenTheSettingAsks) {
 
 TEST(PictureLayout, CentresSmallPicturesAndStepsLargeOnes) {
   EXPECT_EQ(ScrollIncrement(100, 100), 1);
-  EXPECT_EQ(ScrollIncrement(132, 100), 1);   // 32 outside
-  EXPECT_EQ(ScrollIncrement(133, 100), 2);   // 33 outside: (33 + 31) / 32
+  EXPECT_EQ(ScrollIncrement(132, 100), 1);  // 32 outside
+  EXPECT_EQ(ScrollIncrement(133, 100), 2);  // 33 outside: (33 + 31) / 32
   EXPECT_EQ(ScrollIncrement(4100, 100), 125);
   tLayoutMetrics m;
   m.DisplayWidth = 200;
@@ -182,11 +203,16 @@ TEST(ScreenColours, PaletteScreensGetTheirReduction) {
     int screen, picture;
     uint16_t options;
     tScreenReduction want;
-  } table[] = {{24, 24, 0, srNone},           {32, 8, 0, srNone},
-               {16, 24, 0, srNone},           {8, 24, 0, srOnePass256},
-               {8, 24, goHighQuality, srOptimal256}, {8, 8, goHighQuality, srNone},
-               {8, 4, 0, srNone},             {4, 24, 0, srDither16},
-               {4, 8, goHighQuality, srDither16},    {4, 4, 0, srNone},
+  } table[] = {{24, 24, 0, srNone},
+               {32, 8, 0, srNone},
+               {16, 24, 0, srNone},
+               {8, 24, 0, srOnePass256},
+               {8, 24, goHighQuality, srOptimal256},
+               {8, 8, goHighQuality, srNone},
+               {8, 4, 0, srNone},
+               {4, 24, 0, srDither16},
+               {4, 8, goHighQuality, srDither16},
+               {4, 4, 0, srNone},
                {1, 24, 0, srNone}};
   for (auto& t : table)
     EXPECT_EQ(ScreenReductionFor(t.screen, t.picture, t.options), t.want)
@@ -226,7 +252,8 @@ TEST(DisplayPicture, EightAndFourBitScreensGetPalettePictures) {
   // The decoder's picture is never changed.
   auto again = pictest::Pattern(40, 30, 24);
   for (int y = 0; y < 30; ++y)
-    for (int x = 0; x < 40; ++x) ASSERT_EQ(pictest::Pixel(*pic, x, y), pictest::Pixel(*again, x, y));
+    for (int x = 0; x < 40; ++x)
+      ASSERT_EQ(pictest::Pixel(*pic, x, y), pictest::Pixel(*again, x, y));
 }
 
 TEST(DisplayPicture, AspectAndRotationGiveTheDisplaySize) {

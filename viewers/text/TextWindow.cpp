@@ -9,6 +9,7 @@
 #include "foundation/uFormat.h"
 #include "foundation/uLocaleText.h"
 #include "foundation/uPlatform.h"
+#include "foundation/uReadOnly.h"
 #include "foundation/uShell.h"
 #include "foundation/uUtil.h"
 #include "framework/Application.h"
@@ -154,6 +155,7 @@ void TTextWindow::FormCreate() {
   btnReplace->SetEnabled(false);
   Memo->SetPlainText(true);
   Memo->SetReadOnly(true);
+  SavedFont = Memo->Font();
   Arrange();
 }
 
@@ -259,11 +261,14 @@ bool TTextWindow::Save() {
   std::string bytes;
   if (!Memo->SaveToBytes(bytes)) return false;
   // A new file beside the old one, which takes its place only once it is complete.
+  // An emptied text is saved as an empty file (the string routine writes nothing for none).
   const std::string temp = UniqueFileName(FileName + ".new");
-  if (!SaveStringToFile(bytes, temp) || !Platform().ReplaceFile(temp, FileName)) {
+  const bool written =
+      bytes.empty() ? CreateFileStream(temp) != nullptr : SaveStringToFile(bytes, temp);
+  if (!written || !Platform().ReplaceFile(temp, FileName)) {
     Platform().RemoveFile(temp);
-    SoundMessageDlg(Format("Unable to save %s", {FileName}), mtError, MsgDlgButtons({mbOK}),
-                    ViewerHost().MessageSounds, 0);
+    SoundMessageDlg(ReplaceFailureText(FileName, Format("Unable to save %s", {FileName})), mtError,
+                    MsgDlgButtons({mbOK}), ViewerHost().MessageSounds, 0);
     return false;
   }
   Memo->SetModified(false);
@@ -284,8 +289,7 @@ void TTextWindow::SwitchPlainRich() {
   plainMode_ = !plainMode_;
   Memo->Clear();
   Memo->SetPlainText(plainMode_);
-  TFont font = Memo->Font();
-  Memo->SetDefaultFormat(font);
+  Memo->SetDefaultFormat(SavedFont);
   Memo->SetSelText(u"");
   Memo->LoadFromBytes(LoadStringFromFile(FileName));
   Memo->SetModified(false);
@@ -350,7 +354,7 @@ void TTextWindow::PrintText() {
   const tFormatSettings fs = Platform().FormatSettings();
   const tDateTimeFields now = DecodeDateTime(Platform().Now());
   const std::string headerText = PrintHeaderFormat(FormatDatePicture(fs.ShortDateFormat, now, fs),
-                                                   FormatTimePicture(fs.LongTimeFormat, now, fs), FileName);
+                                                   FormatTimePicture(fs.ShortTimeFormat, now, fs), FileName);
   TPrinter& printer = Printer();
   // Margins: 2 lines at the top (the header's), none at the bottom, 6 characters left, 3 right.
   PrintRichTextDocument(Memo->Handle(), Memo->Font(), FileName, tRichPrintMargins{}, [&] {

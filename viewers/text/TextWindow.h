@@ -35,6 +35,9 @@ class TTextWindow : public TForm {
   TStatusBar* StatusBar1 = nullptr;
   TProgress* Progress1 = nullptr;
   TTimer* Timer1 = nullptr;
+  // The memo's font as the window was made: rich text starts from it, whatever font the user
+  // picked for plain text since.
+  TFont SavedFont;
 
   // Commands as the buttons and dialogs run them (tests call them directly).
   void LoadText();
