@@ -25,10 +25,11 @@ class TDriver {
     steps_.push_back(std::move(step));
     return *this;
   }
-  // Starts the steps; a driver left with steps after 15 seconds closes the thread's forms so
-  // that a failing test ends.
+  // Starts the steps; a step not done after a minute closes the thread's forms so that a
+  // failing test ends (a loaded machine may take long, so only a failure waits that long).
   void Start() {
     current() = this;
+    stepStart_ = GetTickCount();
     timer_ = SetTimer(nullptr, 0, 20, &TDriver::Tick);
   }
   ~TDriver() {
@@ -36,9 +37,12 @@ class TDriver {
     if (current() == this) current() = nullptr;
   }
   bool Finished() const { return next_ >= steps_.size(); }
+  // Runs messages until every step is done or one has timed out; true when all were done.
+  bool WaitFinished();
   bool TimedOut() const { return timedOut_; }
 
  private:
+  static constexpr DWORD kStepLimit = 60000;
   static TDriver*& current() {
     static TDriver* driver = nullptr;
     return driver;
@@ -50,8 +54,8 @@ class TDriver {
     if (d->next_ < d->steps_.size()) {
       if (d->steps_[d->next_]()) {
         ++d->next_;
-        d->ticks_ = 0;
-      } else if (++d->ticks_ > 750) {
+        d->stepStart_ = GetTickCount();
+      } else if (GetTickCount() - d->stepStart_ > kStepLimit) {
         d->timedOut_ = true;
         d->next_ = d->steps_.size();
         EnumThreadWindows(GetCurrentThreadId(), &TDriver::CloseVisible, 0);
@@ -65,7 +69,7 @@ class TDriver {
   }
   std::vector<Step> steps_;
   size_t next_ = 0;
-  int ticks_ = 0;
+  DWORD stepStart_ = 0;
   bool busy_ = false;
   bool timedOut_ = false;
   UINT_PTR timer_ = 0;
@@ -202,6 +206,16 @@ inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 6000
     Sleep(5);
   }
   return true;
+}
+
+inline bool TDriver::WaitFinished() {
+  // Each step has its own time limit, after which the driver ends: no limit of the whole here
+  // (a program that has ended runs no more messages).
+  while (!Finished() && !Application.Terminated) {
+    Application.ProcessMessages();
+    Sleep(5);
+  }
+  return !timedOut_;
 }
 
 inline void Pump(int rounds = 10) {

@@ -371,6 +371,8 @@ TEST(FileList, TooltipShowsANameThatDoesNotFit) {
 }
 
 namespace {
+using dialogtest::PumpUntil;
+using testsupport::HoldMouseStill;
 using testsupport::MouseClick;
 using testsupport::MouseTo;
 // Runs the message loop for about ms milliseconds.
@@ -406,33 +408,32 @@ TEST(FileList, ClicksReachTheNameUnderItsTooltip) {
   int doubleClicks = 0;
   l.OnDblClick = [&](TComponent*) { ++doubleClicks; };
   SetForegroundWindow(b.form.Handle());
+  // The tip stays up while the clicks go through it (however slowly they come).
+  const int hidePause = Application.HintHidePause;
+  Application.HintHidePause = 600000;
   MouseTo(OnRow(l, 1));
-  Pump(100);
+  PumpUntil(HoldMouseStill);
   MouseTo(OnRow(l, 0));
-  Pump(500);
-  ASSERT_TRUE(HintShowing());
+  ASSERT_TRUE(PumpUntil(HintShowing));
   MouseClick();
-  Pump(100);
-  EXPECT_EQ(l.ItemIndex(), 0);
+  EXPECT_TRUE(PumpUntil([&] { return l.ItemIndex() == 0; }));
   MouseClick();
   MouseClick();
-  Pump(100);
-  EXPECT_GE(doubleClicks, 1);
+  EXPECT_TRUE(PumpUntil([&] { return doubleClicks >= 1; }));
 
   // Left to itself the tip goes; resting on the name (or a nudge within it) does not bring it
   // back; another name does.
-  const int hidePause = Application.HintHidePause;
   Application.HintHidePause = Application.HintPause + 100;
   MouseTo(OnRow(l, 1));
-  Pump(50);
+  // The list has seen the pointer on a name that fits once the tip has gone.
+  EXPECT_TRUE(PumpUntil([] { return HoldMouseStill() && !HintShowing(); }));
   MouseTo(OnRow(l, 0));
-  Pump(50);
-  EXPECT_TRUE(HintShowing());
-  Pump(400);
-  EXPECT_FALSE(HintShowing());
+  EXPECT_TRUE(PumpUntil(HintShowing));
+  EXPECT_TRUE(PumpUntil([] { return !HintShowing(); }));
   POINT nudge = OnRow(l, 0);
   nudge.x += 3;
   MouseTo(nudge);
+  PumpUntil(HoldMouseStill);
   Pump(50);
   EXPECT_FALSE(HintShowing());
   Application.HintHidePause = hidePause;
@@ -459,13 +460,15 @@ TEST(DirList, DoubleClickOpensAFolderUnderItsTooltip) {
     if (same(RemoveBackslash(folders->GetItemPath(i)), target)) row = i;
   ASSERT_GE(row, 0);
   SetForegroundWindow(form.Handle());
+  const int hidePause = Application.HintHidePause;
+  Application.HintHidePause = 600000;
   MouseTo(OnRow(*folders, row));
-  Pump(500);
-  ASSERT_TRUE(HintShowing());
+  ASSERT_TRUE(PumpUntil(HintShowing));
   MouseClick();
   MouseClick();
-  Pump(200);
-  EXPECT_TRUE(same(folders->Directory(), target)) << folders->Directory();
+  EXPECT_TRUE(PumpUntil([&] { return same(folders->Directory(), target); }))
+      << folders->Directory();
+  Application.HintHidePause = hidePause;
 }
 
 TEST(FileList, InPlaceRenameAcceptsWithEnterAndCancelsWithEsc) {

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <utility>
 #include <vector>
 
 #include "foundation/uBuffStream.h"
 #include "foundation/uFiles.h"
 #include "foundation/uLocaleText.h"
+#include "foundation/uPlatform.h"
+#include "foundation/uReadOnly.h"
 #include "tests/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -223,4 +227,37 @@ TEST(FileCopy, StreamReadWholeOrNotAtAll) {
     std::string part;
     EXPECT_FALSE(ReadWholeStream(failing, part)) << cut;
   }
+}
+
+// A read-only file is never replaced by a save or a copy (as on Windows): it keeps its bytes and
+// its flag, nothing is left beside it, and the message names it as read-only.
+TEST(FileCopy, ReadOnlyTargetsAreKept) {
+  const std::string dir = Scratch("readonly_target");
+  const std::string target = Join(dir, "kept.txt"), source = Join(dir, "new.txt");
+  testsupport::WriteFile(PathOf(target), {'o', 'l', 'd'});
+  testsupport::WriteFile(PathOf(source), Pattern(100));
+  ASSERT_TRUE(Platform().SetItemAttributes(target, kReadOnlyAttribute));
+  struct {
+    const char* what;
+    std::function<bool()> replace;
+  } cases[] = {
+      {"save", [&] { return SaveStringToFile("new text", target); }},
+      {"copy", [&] { return CopyFileFromStart(source, target, nullptr) == kCopyOK; }},
+      {"rename over", [&] { return Platform().ReplaceFile(source, target); }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(c.replace()) << c.what;
+    EXPECT_EQ(testsupport::ReadFile(PathOf(target)), (std::vector<uint8_t>{'o', 'l', 'd'}))
+        << c.what;
+    EXPECT_TRUE(IsReadOnlyFile(target)) << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(PathOf(dir)), fs::directory_iterator()), 2)
+        << c.what;
+  }
+  EXPECT_EQ(ReplaceFailureText(target, "other"), target + " is read-only: it was not replaced");
+  EXPECT_EQ(ReplaceFailureText(source, "other"), "other");
+  EXPECT_FALSE(IsReadOnlyFile(Join(dir, "none.txt")));
+  // Writable again, it is replaced as any file.
+  ASSERT_TRUE(Platform().SetItemAttributes(target, 0));
+  EXPECT_TRUE(SaveStringToFile("new text", target));
+  EXPECT_EQ(LoadStringFromFile(target), "new text");
 }

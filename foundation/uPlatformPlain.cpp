@@ -7,8 +7,15 @@
 #include <filesystem>
 #include <system_error>
 
+#ifndef _WIN32
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
 #include "foundation/uLocaleText.h"
 #include "foundation/uPlatform.h"
+#include "foundation/uReadOnly.h"
 #include "foundation/uWildcard.h"
 
 namespace fs = std::filesystem;
@@ -85,6 +92,46 @@ tFoundItem ItemOf(const fs::path& path, const std::string& name) {
   return item;
 }
 
+#ifndef _WIN32
+// A folder's entries as ItemOf gives them, with one status call per entry (two for a symbolic
+// link) made relative to the open folder, and no path built: a folder-size scan of a large tree
+// is mostly this. False when the folder cannot be read.
+bool ListFolder(const fs::path& folder, const std::string& namePattern,
+                std::vector<tFoundItem>& items) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return false;
+  const int fd = dirfd(dir);
+  while (const dirent* entry = readdir(dir)) {
+    const char* name = entry->d_name;
+    if ((name[0] == '.' && name[1] == 0) || (name[0] == '.' && name[1] == '.' && name[2] == 0))
+      continue;
+    tFoundItem item;
+    item.Name = name;
+    if (!MatchesFilePattern(namePattern, item.Name)) continue;
+    struct stat st;
+    if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    bool timeKnown = true;
+    if (S_ISLNK(st.st_mode)) {
+      // Shown as what it points to, marked as a reparse point; a broken link as itself, timeless.
+      item.Attributes |= 0x400;
+      struct stat target;
+      if (fstatat(fd, name, &target, 0) == 0)
+        st = target;
+      else
+        timeKnown = false;
+    }
+    if (S_ISDIR(st.st_mode)) item.Attributes |= 16;
+    if (!(st.st_mode & S_IWUSR)) item.Attributes |= 1;
+    if (name[0] == '.' && name[1] != 0) item.Attributes |= 2;
+    if (S_ISREG(st.st_mode)) item.Size = static_cast<int64_t>(st.st_size);
+    item.DosTime = timeKnown ? FieldsToDosDateTime(LocalFields(st.st_mtime)) : 0;
+    items.push_back(std::move(item));
+  }
+  closedir(dir);
+  return true;
+}
+#endif
+
 }  // namespace
 
 TDateTime tPlainPlatform::Now() {
@@ -150,11 +197,15 @@ bool tPlainPlatform::FindItems(const std::string& pattern, std::vector<tFoundIte
       }
     }
   }
+#ifndef _WIN32
+  ListFolder(folder, namePattern, items);
+#else
   for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
        !ec && it != end; it.increment(ec)) {
     const std::string name = Utf8Of(it->path().filename());
     if (MatchesFilePattern(namePattern, name)) items.push_back(ItemOf(it->path(), name));
   }
+#endif
   return items.size() > before;
 }
 
@@ -207,6 +258,9 @@ bool tPlainPlatform::RemoveFile(const std::string& path) {
 }
 
 bool tPlainPlatform::ReplaceFile(const std::string& from, const std::string& to) {
+  // As on Windows, a read-only target is refused and kept.
+  const uint32_t target = ItemAttributes(to);
+  if (target != kNoFileAttributes && (target & kReadOnlyAttribute)) return false;
   std::error_code ec;
   fs::rename(NativePath(from), NativePath(to), ec);
   return !ec;

@@ -164,8 +164,14 @@ bool Win32MakeFolder(const std::string& path) {
 bool Win32RemoveFile(const std::string& path) { return DeleteFileW(Utf8ToWide(path).c_str()) != 0; }
 
 bool Win32ReplaceFile(const std::string& from, const std::string& to) {
-  return MoveFileExW(Utf8ToWide(from).c_str(), Utf8ToWide(to).c_str(), MOVEFILE_REPLACE_EXISTING) !=
-         0;
+  const std::wstring target = Utf8ToWide(to);
+  // Windows refuses to replace a read-only file; Wine lets it through and the flag is lost.
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  return MoveFileExW(Utf8ToWide(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
 uint32_t Win32ExchangeErrorMode(uint32_t mode) { return SetErrorMode(mode); }

@@ -120,7 +120,7 @@ BOOL CALLBACK FindQuestion(HWND w, LPARAM data) {
 // Answers the shell's first question on the thread with the button given.
 std::thread AnswerFirstQuestion(DWORD thread, int button, std::atomic<bool>& answered) {
   return std::thread([thread, button, &answered] {
-    for (int tries = 0; tries < 400 && !answered; ++tries) {
+    for (int tries = 0; tries < 2400 && !answered; ++tries) {
       tDialogSearch search{thread, nullptr};
       EnumWindows(FindQuestion, reinterpret_cast<LPARAM>(&search));
       if (search.found) {

@@ -49,7 +49,7 @@ using testsupport::WaitStep;
 // Runs the steps (also while a loop of the drag holds the thread) until the last is done.
 void RunSteps(dialogtest::TDriver& steps) {
   steps.Start();
-  dialogtest::PumpUntil([&] { return steps.Finished(); }, 30000);
+  steps.WaitFinished();
   Pump(100);
   EXPECT_FALSE(steps.TimedOut());
 }
@@ -117,7 +117,7 @@ TEST(DragDrop, AListDraggedOntoAnotherWindowsList) {
       .Then(Look([] { dialogtest::ScreenshotWithCursor("drag-list-over-target"); }))
       .Then(LeftStep(false));
   RunSteps(steps);
-  dialogtest::PumpUntil([&] { return !s.drops.empty(); }, 3000);
+  dialogtest::PumpUntil([&] { return !s.drops.empty(); });
   EXPECT_EQ(midSource, s.source);
   EXPECT_EQ(midCursor, DragCursor());
   ASSERT_EQ(s.drops.size(), 1u);

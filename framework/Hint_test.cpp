@@ -46,25 +46,31 @@ TEST(ButtonHint, ShowsAfterThePauseAndGoesAgain) {
   Application.HintPause = 400;
   Application.HintHidePause = 1500;
 
-  const auto shows = [] { return dialogtest::PumpUntil([] { return ControlHintShowing(); }, 5000); };
-  // Leaving a button is seen a little later than the move (the system polls for it).
+  const auto shows = [] { return dialogtest::PumpUntil([] { return ControlHintShowing(); }); };
+  // Leaving a button is seen a little later than the pointer's arrival (it is polled for).
   const auto away = [&] {
     MouseTo(CentreOf(plain->Handle()));
+    dialogtest::PumpUntil(testsupport::HoldMouseStill);
     PumpFor(1000);
   };
+  DWORD movedAt = 0;
   // Onto the button at a new spot each time: a move to where the pointer last was in this
   // program may not reach it.
   int spot = 0;
   const auto onto = [&] {
     POINT at = CentreOf(hinted->Handle());
     at.x += 6 * (spot++ - 2);
+    movedAt = GetTickCount();
     MouseTo(at);
-    dialogtest::PumpUntil(testsupport::HoldMouseStill, 2000);
+    dialogtest::PumpUntil(testsupport::HoldMouseStill);
   };
   away();
   EXPECT_EQ(ShownHint(), "");
   onto();
-  EXPECT_EQ(ShownHint(), "") << "before the pause";
+  // Only while the pause cannot have passed yet (a loaded machine may take longer to get here).
+  if (GetTickCount() - movedAt < static_cast<DWORD>(Application.HintPause)) {
+    EXPECT_EQ(ShownHint(), "") << "before the pause";
+  }
   ASSERT_TRUE(shows());
   EXPECT_EQ(ShownHint(), "What the button does");
   // Below the mouse pointer.
@@ -76,16 +82,18 @@ TEST(ButtonHint, ShowsAfterThePauseAndGoesAgain) {
   EXPECT_LE(r.left, at.x + 1);
   dialogtest::Screenshot(GetDesktopWindow(), "button-hint");
   // The hide pause ends it; resting there does not bring it back.
-  EXPECT_TRUE(dialogtest::PumpUntil([] { return !ControlHintShowing(); }, 5000));
+  EXPECT_TRUE(dialogtest::PumpUntil([] { return !ControlHintShowing(); }));
   PumpFor(1000);
   EXPECT_EQ(ShownHint(), "");
-  // Away and back: again after the pause; a click takes it away.
+  // Away and back: again after the pause; a click takes it away (the hide pause is long here,
+  // so that only the click can).
+  Application.HintHidePause = 600000;
   away();
   onto();
   EXPECT_TRUE(shows());
   testsupport::MouseClick();
-  PumpFor(200);
-  EXPECT_EQ(ShownHint(), "");
+  EXPECT_TRUE(dialogtest::PumpUntil([] { return !ControlHintShowing(); }));
+  Application.HintHidePause = 1500;
   // With hints off nothing shows.
   Application.ShowHint = false;
   away();
@@ -130,10 +138,11 @@ TEST(ButtonHint, EditsAndPaintedWindowsShowTheirs) {
   } cases[] = {{edit, "New name"}, {painted, "Volume"}};
   for (const Case& c : cases) {
     MouseTo(CentreOf(away->Handle()));
+    dialogtest::PumpUntil(testsupport::HoldMouseStill);
     PumpFor(1000);
     MouseTo(CentreOf(c.control->Handle()));
-    dialogtest::PumpUntil(testsupport::HoldMouseStill, 2000);
-    EXPECT_TRUE(dialogtest::PumpUntil([] { return ControlHintShowing(); }, 5000)) << c.hint;
+    dialogtest::PumpUntil(testsupport::HoldMouseStill);
+    EXPECT_TRUE(dialogtest::PumpUntil([] { return ControlHintShowing(); })) << c.hint;
     EXPECT_EQ(ShownHint(), c.hint);
   }
   Application.HintPause = pause;

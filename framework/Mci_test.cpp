@@ -29,7 +29,7 @@ bool AudioExpected() {
 
 TEST(MciPlayer, RefusesWhatItCannotOpen) {
   auto player = CreateMciPlayer();
-  EXPECT_FALSE(player->Open(Data("media/no such file.wav")));
+  EXPECT_FALSE(player->Open((testsupport::TestData("media") / "no such file.wav").string()));
   EXPECT_NE(player->Error(), 0u);
   EXPECT_FALSE(player->ErrorMessage().empty());
   EXPECT_FALSE(player->IsOpen());

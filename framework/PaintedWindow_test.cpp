@@ -41,7 +41,7 @@ struct Scene {
 
 void RunSteps(dialogtest::TDriver& steps) {
   steps.Start();
-  dialogtest::PumpUntil([&] { return steps.Finished(); }, 30000);
+  steps.WaitFinished();
   dialogtest::Pump(20);
   EXPECT_FALSE(steps.TimedOut());
 }
@@ -59,7 +59,7 @@ TEST(PaintedWindowClick, ReleasedInsideIsAClickOutsideIsNone) {
         .Then(LeftStep(true))
         .Then(MoveStep(c.releaseInside ? s.Inside() : s.Outside()))
         .Then(LeftStep(false))
-        .Then(WaitStep([&] { return s.seen.clicks == c.clicks && s.seen.presses == 1; }, 25));
+        .Then(WaitStep([&] { return s.seen.clicks == c.clicks && s.seen.presses == 1; }));
     RunSteps(steps);
     EXPECT_EQ(s.seen.presses, 1) << c.releaseInside;
     EXPECT_EQ(s.seen.clicks, c.clicks) << c.releaseInside;

@@ -237,7 +237,7 @@ TEST_F(AboutBoxTest, Screenshots) {
   readMe.Show();
   SetForegroundWindow(readMe.Handle());
   Pump(600);
-  EXPECT_TRUE(IsWindowVisible(readMe.Handle()));
+  EXPECT_TRUE(dialogtest::PumpUntil([&] { return IsWindowVisible(readMe.Handle()); }));
   // Full height it reaches below this screen, where a screen copy gets nothing.
   readMe.SetBounds(readMe.Left(), 10, 624, 600);
   Pump(300);

@@ -36,7 +36,7 @@ std::wstring StandinMainExe() { return WinPath(TAVIS_STANDIN_MAIN); }
 std::wstring StandinLibrary() { return WinPath(TAVIS_STANDIN_DLL); }
 
 // Runs a program and waits for it; its exit code, or -1.
-int RunAndWait(const std::wstring& commandLine, DWORD timeout = 60000) {
+int RunAndWait(const std::wstring& commandLine, DWORD timeout = 180000) {
   std::wstring line = commandLine;
   STARTUPINFOW si{sizeof si};
   PROCESS_INFORMATION pi{};
@@ -92,10 +92,10 @@ class tSaverProcess {
     CloseHandle(process_);
   }
   bool Started() const { return process_ != nullptr; }
-  bool Ends(DWORD ms = 30000) { return WaitForProcess(process_, ms); }
+  bool Ends(DWORD ms = 120000) { return WaitForProcess(process_, ms); }
   bool Running(DWORD forMs) { return !WaitForProcess(process_, forMs); }
   // The show's window, once it is there.
-  HWND Window(DWORD ms = 30000) {
+  HWND Window(DWORD ms = 120000) {
     const ULONGLONG end = GetTickCount64() + ms;
     while (GetTickCount64() < end) {
       std::pair<DWORD, HWND> search{id_, nullptr};
@@ -264,7 +264,7 @@ TEST_F(ScreenSaverProgram, PreviewEndsWhenItsParentIsDestroyed) {
   tSaverProcess again(L"/s");
   EXPECT_TRUE(again.Ends());
   tSaverProcess nowhere(L"/p 12345");
-  EXPECT_TRUE(nowhere.Ends(15000));
+  EXPECT_TRUE(nowhere.Ends());
 }
 
 TEST_F(ScreenSaverProgram, ConfigureStartsTheMainProgramWithSlashC) {
@@ -287,7 +287,7 @@ TEST_F(ScreenSaverProgram, ConfigureStartsTheMainProgramWithSlashC) {
       fs::remove(main_.string() + ".args");
       tSaverProcess saver(args);
       EXPECT_TRUE(saver.Ends());
-      for (int i = 0; i < 300 && StandinArgs().empty(); ++i) Sleep(100);
+      for (int i = 0; i < 1200 && StandinArgs().empty(); ++i) Sleep(100);
       EXPECT_EQ(StandinArgs(), "\"" + WideToUtf8(program) + "\" /c") << c.folder;
     }
   }
@@ -339,10 +339,7 @@ TEST_F(ScreenSaverProgram, ShowFreedWithoutClosingClearsTheRunningFlag) {
   WriteScript({"red.bmp", "blue.bmp"});
   auto* saver = Application.CreateForm<TScreenSaver>(main_.string());
   saver->Show();
-  for (int i = 0; i < 20; ++i) {
-    Application.ProcessMessages();
-    Sleep(10);
-  }
+  dialogtest::PumpUntil([&] { return saver->Picture() != nullptr; });
   BOOL running = FALSE;
   SystemParametersInfoW(SPI_GETSCREENSAVERRUNNING, 0, &running, 0);
   EXPECT_TRUE(running);

@@ -102,7 +102,7 @@ TEST(BatchConvertWindow, ConvertsAMixedFolderAndRefreshesItsOwner) {
                                     {dir.string(), "one.bmp", "readme.txt", "two.bmp"}, o, "");
   w->Show();
   EXPECT_FALSE(w->CloseQuery()) << "not closed while converting";
-  for (int i = 0; i < 500 && BatchConvertWindow; ++i) Pump();
+  dialogtest::PumpUntil([] { return BatchConvertWindow == nullptr; }, 300000);
   EXPECT_EQ(BatchConvertWindow, nullptr) << "the window closes itself at the end";
   Pump();
   EXPECT_EQ(sink.received, (std::vector<UINT>{WM_REFRESHLIST, WM_FOLDER_CHANGED}));
@@ -203,7 +203,7 @@ TEST(BatchConvertWindow, ConvertsThroughTheSavePipelineToEachFormat) {
       freeIt(sender, action);
     };
     w->Show();
-    for (int i = 0; i < 2000 && BatchConvertWindow; ++i) Pump();
+    dialogtest::PumpUntil([] { return BatchConvertWindow == nullptr; }, 300000);
     ASSERT_EQ(BatchConvertWindow, nullptr) << extensions[format];
     EXPECT_EQ(converted, 2) << extensions[format] << report;
     EXPECT_EQ(skipped, 1) << extensions[format];
@@ -236,7 +236,10 @@ TEST(BatchConvertWindow, ConvertsThroughTheSavePipelineToEachFormat) {
   EXPECT_EQ(text, want);
 }
 
+// The progress window as it shows a step: the file's name and the bar filled to the percent
+// (segments on the left, the background on the right); its picture saved.
 TEST(BatchConvertWindow, Screenshot) {
+  RegisterAllFormats();
   const fs::path dir = testsupport::ScratchDir("batchwin_shot");
   WriteBmp(dir / "holiday.bmp", 8, 8);
   TSaveOptions o;
@@ -245,7 +248,28 @@ TEST(BatchConvertWindow, Screenshot) {
   w->lblStep->SetCaption("holiday.bmp");
   w->Progress->SetPercent(40);
   ShowWindow(w->Handle(), SW_SHOWNA);  // shown without starting the run
-  Pump();
+  const auto pixel = [&](int x) {
+    HDC dc = GetDC(w->Progress->Handle());
+    const COLORREF c = GetPixel(dc, x, w->Progress->Height() / 2);
+    ReleaseDC(w->Progress->Handle(), dc);
+    return c;
+  };
+  const COLORREF segment = ColorToRGB(w->Progress->SegmentColor());
+  const int width = w->Progress->Width();
+  EXPECT_TRUE(dialogtest::PumpUntil([&] {
+    return w->Progress->PaintedSegments() > 0 && pixel(width / 10) == segment &&
+           pixel(width * 9 / 10) != segment;
+  })) << std::hex
+      << pixel(width / 10) << " " << pixel(width * 9 / 10);
+  EXPECT_TRUE(IsWindowVisible(w->lblStep->Handle()));
+  EXPECT_EQ(dialogtest::WindowText(w->lblStep->Handle()), "holiday.bmp");
+  const fs::path shot = dir / "shot.bmp";
+  ASSERT_TRUE(dialogtest::SaveWindowPicture(w->Handle(), shot.string()));
+  RECT r;
+  GetWindowRect(w->Handle(), &r);
+  const std::vector<uint8_t> picture = testsupport::ReadFile(shot);
+  ASSERT_GT(picture.size(), 26u);
+  EXPECT_EQ(picture[18] | picture[19] << 8, r.right - r.left);
   dialogtest::Screenshot(w->Handle(), "batch-convert");
   while (w->Run.Step()) {
   }
@@ -362,7 +386,7 @@ namespace {
 std::string PrintedText(const std::string& out, std::set<std::string>& before) {
   const fs::path pdfDir = fs::path("Z:" + out);
   fs::path pdf;
-  for (int i = 0; i < 900 && pdf.empty(); ++i) {
+  for (int i = 0; i < 3000 && pdf.empty(); ++i) {
     Sleep(100);
     for (auto& p : fs::directory_iterator(pdfDir))
       if (p.path().extension() == ".pdf" && !before.count(p.path().filename().string()))
@@ -380,28 +404,23 @@ std::string PrintedText(const std::string& out, std::set<std::string>& before) {
   }
   const std::string unixPdf = std::string(out) + "/" + pdf.filename().string();
   const std::wstring w(unixPdf.begin(), unixPdf.end());
-  std::wstring cmd = L"/usr/bin/pdftotext -layout \"" + w + L"\" \"" + w + L".txt\"";
+  // The shell leaves a mark once the tool has ended: the text is then whole.
+  std::wstring cmd = L"/bin/sh -c \"/usr/bin/pdftotext -layout '" + w + L"' '" + w +
+                     L".txt'; touch '" + w + L".done'\"";
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
   // Wine leaves the process information of a Unix program stale (it may name this program's
-  // standard output): no wait on it and no close; the text file tells when it is done.
+  // standard output): no wait on it and no close; the mark tells when it is done.
   CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-  fs::path txt = pdf;
+  fs::path txt = pdf, done = pdf;
   txt += ".txt";
-  for (int i = 0; i < 600 && !fs::exists(txt); ++i) Sleep(100);
-  // The end of a Unix program is not always seen from here: the text is whole once its size
-  // holds still.
-  std::error_code sizeError;
-  for (uintmax_t last = UINTMAX_MAX, i = 0; i < 50; ++i) {
-    Sleep(400);
-    const uintmax_t now = fs::file_size(txt, sizeError);
-    if (now == last && now > 0) break;
-    last = now;
-  }
+  done += ".done";
+  for (int i = 0; i < 1200 && !fs::exists(done); ++i) Sleep(100);
   const auto bytes = testsupport::ReadFile(txt);
   std::error_code ec;
   fs::remove(txt, ec);
+  fs::remove(done, ec);
   if (!std::getenv("TAVIS_KEEP_PRINTS")) fs::remove(pdf, ec);
   return std::string(bytes.begin(), bytes.end());
 }

@@ -129,7 +129,7 @@ TEST(Inspector, GoesThroughAFolderAndClosesAfterTheLastDelete) {
     ShiftDelete(f->ListBox);
     EXPECT_TRUE(yes.Finished() && !yes.TimedOut());
   }
-  for (int i = 0; i < 50 && Alive(handle); ++i) dialogtest::Pump(2);
+  dialogtest::PumpUntil([&] { return !Alive(handle); });
   EXPECT_FALSE(Alive(handle));
   dialogtest::Pump();
   EXPECT_TRUE(fs::is_empty(dir));
@@ -227,9 +227,9 @@ TEST(Inspector, ThePictureOpensOnAClickOrDoubleClickAndTheHintsSaySo) {
     std::string listHint, pictureHint;
     dialogtest::TDriver d;
     d.Then(testsupport::MoveStep(testsupport::CentreOf(f->ListBox->Handle())))
-        .Then(testsupport::WaitStep([&] { return !(listHint = ShownHint()).empty(); }, 150))
+        .Then(testsupport::WaitStep([&] { return !(listHint = ShownHint()).empty(); }))
         .Then(testsupport::MoveStep(testsupport::CentreOf(f->PaintBox->Handle())))
-        .Then(testsupport::WaitStep([&] { return (pictureHint = ShownHint()) == c.pictureHint; }, 150))
+        .Then(testsupport::WaitStep([&] { return (pictureHint = ShownHint()) == c.pictureHint; }))
         .Then([&] {
           dialogtest::ScreenshotWithCursor("inspector-hint-" + std::to_string(c.track));
           return true;
@@ -244,7 +244,7 @@ TEST(Inspector, ThePictureOpensOnAClickOrDoubleClickAndTheHintsSaySo) {
         })
         .Then(testsupport::WaitStep([&] { return PictureWindows() > before; }, c.opened ? 250 : 25));
     d.Start();
-    dialogtest::PumpUntil([&] { return d.Finished(); }, 30000);
+    d.WaitFinished();
     dialogtest::Pump();
     EXPECT_FALSE(d.TimedOut());
     EXPECT_EQ(listHint, c.listHint);
@@ -253,7 +253,7 @@ TEST(Inspector, ThePictureOpensOnAClickOrDoubleClickAndTheHintsSaySo) {
     // The picture window goes again, so that it covers nothing of the inspector.
     for (TForm* w : std::vector<TForm*>(Screen.Forms.begin(), Screen.Forms.end()))
       if (dynamic_cast<TPictureWindow*>(w)) w->Close();
-    dialogtest::PumpUntil([] { return PictureWindows() == 0; }, 5000);
+    dialogtest::PumpUntil([] { return PictureWindows() == 0; });
     SetForegroundWindow(f->Handle());
     dialogtest::Pump();
   }

@@ -27,6 +27,7 @@ TEST(Splash, ShowsTheProgramRoundAndOnTop) {
   EXPECT_NEAR(s->EndTime, now + kSplashDays, 1.0 / 86400.0);
   s->Show();
   dialogtest::Pump();
+  dialogtest::PumpUntil([&] { return s->Rounded && s->PaintCount >= 1; });
   EXPECT_TRUE(s->Rounded);
   EXPECT_GE(s->PaintCount, 1);
   // Centred on the screen.
@@ -36,7 +37,7 @@ TEST(Splash, ShowsTheProgramRoundAndOnTop) {
   // Closing frees it.
   Splash = s;
   s->Close();
-  dialogtest::Pump();
+  dialogtest::PumpUntil([] { return Splash == nullptr; });
   EXPECT_EQ(Splash, nullptr);
 }
 

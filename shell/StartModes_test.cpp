@@ -94,7 +94,7 @@ struct Program {
     return found;
   }
   // Waits for a window of the program that matches; null when none came.
-  HWND WaitFor(const std::function<bool(const Win&)>& match, int milliseconds = 30000) {
+  HWND WaitFor(const std::function<bool(const Win&)>& match, int milliseconds = 120000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < end) {
       for (const Win& w : Windows())
@@ -113,7 +113,7 @@ bool IsPictureWindow(const Win& w, const wchar_t* caption) {
 TEST(StartModes, AMissingFileOpensNothingAndTheProgramEnds) {
   Program p("\"no such picture.gif\"");
   ASSERT_TRUE(p.started);
-  EXPECT_TRUE(p.Ends(30000));
+  EXPECT_TRUE(p.Ends(120000));
   EXPECT_EQ(p.ExitCode(), 0u);
 }
 
@@ -131,7 +131,7 @@ TEST(StartModes, AFileOpensInItsWindowAndTheProgramEndsWithIt) {
       if (w.caption.rfind(L"Tavishore 32", 0) == 0) EXPECT_FALSE(w.visible) << args;
     }
     PostMessageW(picture, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(p.Ends(30000)) << args;
+    EXPECT_TRUE(p.Ends(120000)) << args;
   }
 }
 
@@ -142,14 +142,14 @@ TEST(StartModes, ScreenSaverSettingsAndUninstallEndTheProgram) {
   HWND none = c.WaitFor([](const Win& w) { return w.visible && w.caption == L"Information"; });
   ASSERT_NE(none, nullptr);
   PostMessageW(none, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(c.Ends(30000));
+  EXPECT_TRUE(c.Ends(120000));
   // "/u" asks first; Cancel ends the program and nothing is removed.
   Program u("/u");
   ASSERT_TRUE(u.started);
   HWND ask = u.WaitFor([](const Win& w) { return w.visible && w.caption == L"Confirm"; });
   ASSERT_NE(ask, nullptr);
   PostMessageW(ask, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(u.Ends(30000));
+  EXPECT_TRUE(u.Ends(120000));
   EXPECT_TRUE(fs::exists(ProgramCopy()));
 }
 
@@ -170,12 +170,12 @@ TEST(StartModes, AnOrdinaryStartShowsTheSplashThenTheMainWindow) {
   });
   ASSERT_NE(main, nullptr);
   // The splash has gone once the main window shows (it stays up to three seconds before).
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (IsWindow(splash) && IsWindowVisible(splash) && std::chrono::steady_clock::now() < end)
     Sleep(50);
   EXPECT_FALSE(IsWindow(splash) && IsWindowVisible(splash));
   PostMessageW(main, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(p.Ends(30000));
+  EXPECT_TRUE(p.Ends(120000));
 }
 
 TEST(StartModes, AMinimisedStartShowsNoSplash) {
@@ -188,5 +188,5 @@ TEST(StartModes, AMinimisedStartShowsNoSplash) {
   EXPECT_TRUE(IsIconic(main));
   for (const auto& w : p.Windows()) EXPECT_FALSE(w.visible && w.IsSplash());
   PostMessageW(main, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(p.Ends(30000));
+  EXPECT_TRUE(p.Ends(120000));
 }

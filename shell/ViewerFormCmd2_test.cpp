@@ -5,14 +5,17 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "foundation/DialogDriver_test.h"
 #include "foundation/uFormat.h"
 #include "framework/Application.h"
+#include "framework/HintWindow.h"
 #include "framework/TrackBar.h"
 #include "shell/ScratchSettings_test.h"
-#include "framework/HintWindow.h"
 #include "shell/ViewerForm.h"
 #include "tests/MouseInput.h"
 #include "tests/PrintedPages.h"
@@ -147,17 +150,18 @@ TEST_F(MainWindowPrint, PrintsTheFolderCatalogOrTheTaggedPictures) {
   settings.GalleryOrientation = poPortrait;
 }
 
-// The hint that comes up with the mouse resting on a button ("" when none comes).
-std::string HintOver(TButton* button) {
+// The hint that comes up with the mouse resting on a button ("" when none comes in the time).
+std::string HintOver(TButton* button, int wait = 60000) {
   testsupport::MouseTo(POINT{0, 0});
+  dialogtest::PumpUntil(testsupport::HoldMouseStill);
   dialogtest::Pump(60);
   // A move back to where the pointer last was in this program may not reach it: a new spot.
   static int spot = 0;
   POINT at = testsupport::CentreOf(button->Handle());
   at.x += ++spot % 2 ? -3 : 3;
   testsupport::MouseTo(at);
-  dialogtest::PumpUntil(testsupport::HoldMouseStill, 2000);
-  if (!dialogtest::PumpUntil([] { return ControlHintShowing() != nullptr; }, 4000)) return "";
+  dialogtest::PumpUntil(testsupport::HoldMouseStill);
+  if (!dialogtest::PumpUntil([] { return ControlHintShowing() != nullptr; }, wait)) return "";
   return ControlHintShowing()->Caption();
 }
 
@@ -173,7 +177,7 @@ TEST(MainWindowHints, ButtonsNameTheirCommands) {
   delete second;
   // Hints switched off in the options: none comes.
   Application.ShowHint = false;
-  EXPECT_EQ(HintOver(w.form->btnOptions), "");
+  EXPECT_EQ(HintOver(w.form->btnOptions, 4000), "");
   Application.ShowHint = true;
   testsupport::MouseTo(POINT{0, 0});
 }
@@ -245,10 +249,24 @@ POINT DividerOf(THeaderControl& header, int section) {
   return p;
 }
 
-void MouseToAndSettle(POINT p) {
+// The mouse moved and the header's answer to it seen: the drag line where the move puts it.
+void MouseToAndSettle(POINT p, THeaderControl& header, std::function<bool()> seen) {
   testsupport::MouseTo(p);
-  dialogtest::PumpUntil(testsupport::HoldMouseStill, 2000);
-  dialogtest::Pump(4);
+  EXPECT_TRUE(dialogtest::PumpUntil([&] { return testsupport::HoldMouseStill() && seen(); }))
+      << p.x << "," << p.y << " line at " << header.TrackLineX();
+}
+
+// The colours of the list's pixel on the drag line and of one beside it, near its bottom.
+std::pair<COLORREF, COLORREF> LineAndBeside(HWND list, int screenX) {
+  RECT inside;
+  GetClientRect(list, &inside);
+  POINT line{screenX, 0};
+  ScreenToClient(list, &line);
+  HDC dc = GetDC(list);
+  const COLORREF onLine = GetPixel(dc, line.x, inside.bottom - 4);
+  const COLORREF beside = GetPixel(dc, line.x + 6, inside.bottom - 4);
+  ReleaseDC(list, dc);
+  return {onLine, beside};
 }
 }  // namespace
 
@@ -264,28 +282,32 @@ TEST(MainWindowHeader, DraggingADividerShowsALineAndResizes) {
   for (const Case& c : cases) {
     const int before = header.SectionWidth(c.section);
     const POINT from = DividerOf(header, c.section);
-    MouseToAndSettle(from);
+    MouseToAndSettle(from, header, [] { return true; });
     testsupport::MouseEvent(MOUSEEVENTF_LEFTDOWN, testsupport::LastMousePlace());
-    dialogtest::Pump(4);
-    for (int step = 1; step <= 4; ++step) MouseToAndSettle(POINT{from.x + c.by * step / 4, from.y});
+    EXPECT_TRUE(dialogtest::PumpUntil([&] { return header.TrackLineX() >= 0; })) << c.section;
+    // Each step is taken once the line has followed the one before.
+    for (int step = 1; step <= 4; ++step) {
+      const POINT to{from.x + c.by * step / 4, from.y};
+      MouseToAndSettle(to, header, [&] { return std::abs(header.TrackLineX() - to.x) <= 2; });
+    }
     // Mid-drag: the line follows the mouse across the list below, which keeps its layout.
     EXPECT_NEAR(header.TrackLineX(), from.x + c.by, 2) << c.section;
     EXPECT_EQ(header.SectionWidth(c.section), before);
     HWND list = c.crossed->Handle();
-    RECT inside;
-    GetClientRect(list, &inside);
-    POINT line{header.TrackLineX(), 0};
-    ScreenToClient(list, &line);
-    HDC dc = GetDC(list);
-    const COLORREF onLine = GetPixel(dc, line.x, inside.bottom - 4);
-    const COLORREF beside = GetPixel(dc, line.x + 6, inside.bottom - 4);
-    ReleaseDC(list, dc);
-    EXPECT_NE(onLine, beside) << c.section;
+    std::pair<COLORREF, COLORREF> pixels;
+    dialogtest::PumpUntil([&] {
+      pixels = LineAndBeside(list, header.TrackLineX());
+      return pixels.first != pixels.second;
+    });
+    EXPECT_NE(pixels.first, pixels.second) << c.section;
     dialogtest::Screenshot(w.form->Handle(), c.section     ? "main-header-drag"
                                               : c.by > 0 ? "main-header-drag-left-wider"
                                                          : "main-header-drag-left-narrower");
     testsupport::MouseEvent(MOUSEEVENTF_LEFTUP, testsupport::LastMousePlace());
-    dialogtest::Pump();
+    dialogtest::PumpUntil([&] {
+      return header.TrackLineX() == -1 &&
+             std::abs(header.SectionWidth(c.section) - before - c.by) <= 2;
+    });
     EXPECT_EQ(header.TrackLineX(), -1);
     EXPECT_NEAR(header.SectionWidth(c.section), before + c.by, 2) << c.section;
   }

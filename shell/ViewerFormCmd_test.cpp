@@ -206,7 +206,9 @@ TEST(ViewerFormCommands, ShellDropCopiesIntoTheFolder) {
   });
   choose.Start();
   w.form->Post(WM_DROPFILES, reinterpret_cast<WPARAM>(g));
-  dialogtest::Pump(40);
+  dialogtest::PumpUntil([&] {
+    return Exists(to / "p1.txt") && Exists(to / "p2.txt") && w.Files().IndexOfName("p2.txt") >= 0;
+  });
   EXPECT_TRUE(Exists(to / "p1.txt"));
   EXPECT_TRUE(Exists(to / "p2.txt"));
   EXPECT_TRUE(Exists(from / "p1.txt"));
@@ -264,7 +266,7 @@ TEST(ViewerFormCommands, TimerShowsTheWelcomeOnce) {
     return true;
   });
   close.Start();
-  for (int i = 0; i < 150 && (w.form->VersionChanged || boxes == 0); ++i) dialogtest::Pump(2);
+  dialogtest::PumpUntil([&] { return !w.form->VersionChanged && boxes != 0; });
   EXPECT_EQ(boxes, 1);
   EXPECT_FALSE(w.form->VersionChanged);
   // A build of 2001 is old: the reminder is due for the next tick.
@@ -371,7 +373,7 @@ TEST(ViewerFormCommands, ThumbnailedPicturesReachTheBatchMenuTheInspectorAndTheG
   ASSERT_NE(inspector, nullptr);
   EXPECT_EQ(inspector->ListBox->Count(), 3);
   EXPECT_EQ(GetForegroundWindow(), inspector->Handle());
-  dialogtest::PumpUntil([&] { return !inspector->Busy; }, 10000);
+  dialogtest::PumpUntil([&] { return !inspector->Busy; });
   dialogtest::Pump();
   dialogtest::Screenshot(inspector->Handle(), "inspector-thumbnails");
   inspector->Close();
@@ -428,7 +430,7 @@ TEST(ViewerFormCommands, AFolderLeftOutOfAutomaticThumbnailsGetsNone) {
   // The folder gets no thumbnails of its own; "Thumbnails" is offered, and once chosen the
   // folder counts as known.
   dirs.SetDirectory(sub.string());
-  dialogtest::PumpUntil([&] { return w.form->ThumbView->Folder == sub.string(); }, 10000);
+  dialogtest::PumpUntil([&] { return w.form->ThumbView->Folder == sub.string(); });
   dialogtest::PumpUntil([&] { return w.form->ThumbState() == 0; });
   EXPECT_EQ(w.Files().ThumbnailCount(), 0);
   w.Select("scan.gif");
@@ -444,13 +446,13 @@ TEST(ViewerFormCommands, AFolderLeftOutOfAutomaticThumbnailsGetsNone) {
   EXPECT_FALSE(show->Enabled);
   // Automatic thumbnails on again: the folder fills in.
   dirs.SetDirectory(parent.string());
-  dialogtest::PumpUntil([&] { return w.form->ThumbView->Folder == parent.string(); }, 10000);
+  dialogtest::PumpUntil([&] { return w.form->ThumbView->Folder == parent.string(); });
   dialogtest::PumpUntil([&] { return w.form->ThumbState() == 0; });
   dirs.SetItemIndex(dirs.CurrentRow() + 1);
   PopUpAndClose([&] { w.form->ShowFolderPopup(); });
   w.Choose(w.form->dirPopup, 5);
   dirs.SetDirectory(sub.string());
-  dialogtest::PumpUntil([&] { return w.Files().ThumbnailCount() == 1; }, 20000);
+  dialogtest::PumpUntil([&] { return w.Files().ThumbnailCount() == 1; });
   EXPECT_EQ(w.Files().ThumbnailCount(), 1);
 }
 
@@ -481,15 +483,17 @@ void DragSteps(dialogtest::TDriver& d, std::function<POINT()> from, std::functio
   auto start = std::make_shared<POINT>();
   d.Then(MoveStep([=] { return *start = from(); }))
       .Then(LeftStep(true))
-      .Then(MoveStep([=] { return POINT{start->x + 12, start->y + 6}; }))
+      .Then(MoveStep([=] {
+        return POINT{start->x + 12, start->y + 6};
+      }))
       .Then(MoveStep(to))
-      .Then(WaitStep([] { return DragSource() != nullptr; }, 10))
+      .Then(WaitStep([] { return DragSource() != nullptr; }))
       .Then(LeftStep(false));
 }
 
 void RunSteps(dialogtest::TDriver& d) {
   d.Start();
-  dialogtest::PumpUntil([&] { return d.Finished(); }, 60000);
+  d.WaitFinished();
   dialogtest::Pump();
   EXPECT_FALSE(d.TimedOut());
 }
@@ -544,14 +548,14 @@ TEST(ViewerFormDrag, FileListOntoAnotherWindowsFileList) {
     dialogtest::TDriver d;
     DragSteps(d, [&] { return OnRow(source, source.IndexOfName(c.pressed)); },
               [&] { return w.IntoB(); });
-    d.Then(WaitStep(MenuUp, 200)).Then(Once([&] {
+    d.Then(WaitStep(MenuUp)).Then(Once([&] {
       moveEnabled = w.b.form->cpyMenu->Items()[1]->Enabled;
       showVisible = w.b.form->cpyMenu->Items()[2]->Visible;
       if (c.key == 'C') dialogtest::ScreenshotWithCursor("drag-drop-menu");
       testsupport::KeyStroke(c.key);
     }));
     RunSteps(d);
-    dialogtest::PumpUntil([&] { return Names(from) == c.from && Names(to) == c.to; }, 10000);
+    dialogtest::PumpUntil([&] { return Names(from) == c.from && Names(to) == c.to; });
     EXPECT_EQ(Names(from), c.from) << c.what;
     EXPECT_EQ(Names(to), c.to) << c.what;
     EXPECT_EQ(moveEnabled, c.moveEnabled) << c.what;
@@ -560,7 +564,7 @@ TEST(ViewerFormDrag, FileListOntoAnotherWindowsFileList) {
     dialogtest::PumpUntil([&] {
       return w.a.Files().Count() == static_cast<int>(c.from.size()) &&
              w.b.Files().Count() == static_cast<int>(c.to.size());
-    }, 10000);
+    });
     for (const std::string& n : c.from) EXPECT_GE(w.a.Files().IndexOfName(n), 0) << c.what << n;
     for (const std::string& n : c.to) EXPECT_GE(w.b.Files().IndexOfName(n), 0) << c.what << n;
     EXPECT_EQ(w.a.Files().Count(), static_cast<int>(c.from.size())) << c.what;
@@ -576,12 +580,12 @@ TEST(ViewerFormDrag, SameFolderCopyGetsANewName) {
   dialogtest::TDriver d;
   DragSteps(d, [&] { return OnRow(w.a.Files(), w.a.Files().IndexOfName("a.txt")); },
             [&] { return w.IntoB(); });
-  d.Then(WaitStep(MenuUp, 200)).Then(Once([&] {
+  d.Then(WaitStep(MenuUp)).Then(Once([&] {
     moveEnabled = w.b.form->cpyMenu->Items()[1]->Enabled;
     testsupport::KeyStroke('C');
   }));
   RunSteps(d);
-  dialogtest::PumpUntil([&] { return Names(dir).size() == 3; }, 10000);
+  dialogtest::PumpUntil([&] { return Names(dir).size() == 3; });
   EXPECT_FALSE(moveEnabled);
   const std::set<std::string> names = Names(dir);
   ASSERT_EQ(names.size(), 3u);
@@ -592,7 +596,7 @@ TEST(ViewerFormDrag, SameFolderCopyGetsANewName) {
     }
   }
   // The window dropped on reads the folder again.
-  dialogtest::PumpUntil([&] { return w.b.Files().Count() == 3; }, 10000);
+  dialogtest::PumpUntil([&] { return w.b.Files().Count() == 3; });
   EXPECT_EQ(w.b.Files().Count(), 3);
 }
 
@@ -608,9 +612,9 @@ TEST(ViewerFormDrag, LevelOneStartsNoDrag) {
   d.Then(MoveStep([&] { return OnRow(w.a.Files(), 0); }))
       .Then(LeftStep(true))
       .Then(MoveStep([&] { return w.IntoB(); }))
-      .Then(WaitStep([&] { return (dragged = DragSource() != nullptr); }, 10))
+      .Then(WaitStep([&] { return (dragged = DragSource() != nullptr); }, 500))
       .Then(LeftStep(false))
-      .Then(WaitStep([&] { return MenuUp(); }, 10));
+      .Then(WaitStep([&] { return MenuUp(); }, 500));
   RunSteps(d);
   EXPECT_FALSE(dragged);
   EXPECT_FALSE(MenuUp());
@@ -667,7 +671,7 @@ TEST(ViewerFormDrag, OntoAFolderListThroughTheFolderDialog) {
     std::string caption, text, proposed;
     dialogtest::TDriver d;
     DragSteps(d, c.press, c.drop);
-    d.Then(WaitStep(MenuUp, 200)).Then(Once([&] {
+    d.Then(WaitStep(MenuUp)).Then(Once([&] {
       if (c.menuDowns == 1) dialogtest::ScreenshotWithCursor("drag-folder-menu");
       for (int i = 0; i < c.menuDowns; ++i) testsupport::KeyStroke(VK_DOWN);
       testsupport::KeyStroke(VK_RETURN);
@@ -690,12 +694,12 @@ TEST(ViewerFormDrag, OntoAFolderListThroughTheFolderDialog) {
     }
     EXPECT_EQ(proposed, c.proposed.string()) << c.what;
   }
-  dialogtest::PumpUntil([&] { return fs::exists(to / "pics" / "p.gif"); }, 10000);
+  dialogtest::PumpUntil([&] { return fs::exists(to / "pics" / "p.gif"); });
   EXPECT_EQ(Names(to / "sub"), (std::set<std::string>{"a.txt", "b.txt"}));
   EXPECT_EQ(Names(from), (std::set<std::string>{"a.txt", "b.txt"}));
   EXPECT_EQ(testsupport::ReadFile(to / "pics" / "p.gif").size(), 9u);
   // Both folder lists show the folders as they are now.
-  dialogtest::PumpUntil([&] { return FolderRow(*w.a.form->Orvex_DirList1, from / "pics") < 0; }, 5000);
+  dialogtest::PumpUntil([&] { return FolderRow(*w.a.form->Orvex_DirList1, from / "pics") < 0; });
   EXPECT_LT(FolderRow(*w.a.form->Orvex_DirList1, from / "pics"), 0);
   EXPECT_GE(FolderRow(*w.b.form->Orvex_DirList1, to / "pics"), 0);
 }

@@ -163,7 +163,7 @@ TEST(ViewerFormMasks, AfterAMaskChangeTheFirstRowIsCurrent) {
   LeaveMask(w, "*.txt");
   const size_t before = Screen.Forms.size();
   Key(&w.Files(), VK_RETURN);
-  dialogtest::PumpUntil([&] { return Screen.Forms.size() > before; }, 5000);
+  dialogtest::PumpUntil([&] { return Screen.Forms.size() > before; });
   ASSERT_EQ(Screen.Forms.size(), before + 1) << "the text file's window";
   EXPECT_NE(Screen.Forms.back()->Caption().find("c.txt"), std::string::npos)
       << Screen.Forms.back()->Caption();

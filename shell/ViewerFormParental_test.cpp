@@ -154,7 +154,7 @@ TEST(ParentalLevel, OneLevelForEveryWindowAndTheInspector) {
   {
     AnswerYes yes;
     Key(inspector->ListBox, VK_DELETE, true);
-    dialogtest::PumpUntil([&] { return !fs::exists(second / "b.bmp"); }, 5000);
+    dialogtest::PumpUntil([&] { return !fs::exists(second / "b.bmp"); });
   }
   EXPECT_FALSE(fs::exists(second / "b.bmp"));
   inspector->Close();

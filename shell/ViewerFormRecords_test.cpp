@@ -67,7 +67,7 @@ struct Window : mainwindowtest::Window {
   void Open(const fs::path& folder) {
     Dirs().SetDirectory(folder.string());
     dialogtest::PumpUntil(
-        [&] { return form->ThumbView && form->ThumbView->Folder == folder.string(); }, 10000);
+        [&] { return form->ThumbView && form->ThumbView->Folder == folder.string(); });
     Idle();
   }
   void Idle() {
@@ -133,7 +133,7 @@ TEST(ViewerFormRecords, ARenamedFileKeepsItsThumbnail) {
          dialogtest::Pump();
          TInspectorForm* inspector = FindFormOf<TInspectorForm>();
          ASSERT_NE(inspector, nullptr);
-         dialogtest::PumpUntil([&] { return !inspector->Busy; }, 10000);
+         dialogtest::PumpUntil([&] { return !inspector->Busy; });
          inspector->ListBox->SetItemIndex(0);
          ASSERT_EQ(inspector->ListBox->String(0), "a.gif");
          inspector->StartRename();
@@ -183,7 +183,7 @@ TEST(ViewerFormRecords, ARenamedFileKeepsItsThumbnail) {
       const int i = w.Files().IndexOfName(name);
       ASSERT_GE(i, 0) << name;
       w.Files().RedrawItem(i);
-      dialogtest::Pump(2);
+      dialogtest::PumpUntil([&] { return w.Files().Entry(i)->ThumbIndex != -1; });
       EXPECT_NE(w.Files().Entry(i)->ThumbIndex, -1) << name << " shows its thumbnail";
     }
     // The next pass finds every picture known: no new record, none purged as vanished.
@@ -411,7 +411,7 @@ TEST(ViewerFormRecords, ThumbnailDescriptionsStayAfterARefreshAndAReturn) {
   testsupport::WriteFile(pics / "d.txt", {'d'});
   Key(w.form, VK_F5);
   w.Idle();
-  dialogtest::PumpUntil([&] { return w.Files().Count() == 4; }, 5000);
+  dialogtest::PumpUntil([&] { return w.Files().Count() == 4; });
   ASSERT_EQ(w.Files().Count(), 4);
   std::vector<std::string> now = first;
   now.push_back("d.txt: ");  // no picture, no description

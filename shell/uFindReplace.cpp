@@ -7,6 +7,7 @@
 #include "foundation/uFiles.h"
 #include "foundation/uFormat.h"
 #include "foundation/uPlatform.h"
+#include "foundation/uReadOnly.h"
 #include "foundation/uUtil.h"
 
 int ReplaceInFile(const std::string& path, const std::string& find, const std::string& replace) {
@@ -29,7 +30,7 @@ int ReplaceInFile(const std::string& path, const std::string& find, const std::s
   }
   if (!written || !Platform().ReplaceFile(part, path)) {
     Platform().RemoveFile(part);
-    throw std::runtime_error("Cannot write " + path);
+    throw std::runtime_error(ReplaceFailureText(path, "Cannot write " + path));
   }
   return count;
 }

@@ -52,7 +52,7 @@ int RunCommand(const std::string& command) {
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
                       nullptr, &si, &pi))
     return -1;
-  WaitForSingleObject(pi.hProcess, 60000);
+  WaitForSingleObject(pi.hProcess, 180000);
   DWORD code = 0;
   GetExitCodeProcess(pi.hProcess, &code);
   CloseHandle(pi.hThread);
@@ -237,7 +237,7 @@ TEST(Install, UninstallStartsTheUninstallerWithItsListAndOurProcess) {
                       WideToUtf8((dir / "temp").wstring())};
   HANDLE process = nullptr;
   ASSERT_EQ(RunUninstall(f, &process), urStarted);
-  ASSERT_EQ(WaitForSingleObject(process, 60000), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(process, 180000), WAIT_OBJECT_0);
   DWORD code = 1;
   GetExitCodeProcess(process, &code);
   CloseHandle(process);
@@ -330,17 +330,17 @@ TEST(Install, SlashUDeletesTheInstalledProgramThroughTheUninstaller) {
         EnumWindows(&MatchProcessWindow, reinterpret_cast<LPARAM>(&confirm));
         return confirm.found != nullptr;
       },
-      60000));
+      180000));
   if (HWND ok = confirm.found ? dialogtest::FindChild(confirm.found, L"Button", "OK") : nullptr)
     PostMessageW(ok, BM_CLICK, 0, 0);
-  const bool ended = WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0;
+  const bool ended = WaitForSingleObject(pi.hProcess, 180000) == WAIT_OBJECT_0;
   if (!ended) TerminateProcess(pi.hProcess, 9);
   CloseHandle(pi.hProcess);
   ASSERT_TRUE(ended);
 
   // The uninstaller deletes its list last.
   EXPECT_TRUE(fs::exists(temp / "uninstal.exe"));
-  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(temp / "uninstal.txt"); }, 60000));
+  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(temp / "uninstal.txt"); }, 180000));
   std::vector<std::string> left;
   for (auto& e : fs::recursive_directory_iterator(dir / "Program Files"))
     left.push_back(WideToUtf8(fs::relative(e.path(), dir).wstring()));

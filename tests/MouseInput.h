@@ -98,11 +98,15 @@ inline std::function<bool()> LeftStep(bool down) {
     return *tries >= 2;
   };
 }
-// A step that waits (a while at most) for a state: done when it holds or when its tries are
-// spent, so the test then sees the state as it is.
-inline std::function<bool()> WaitStep(std::function<bool()> holds, int tries = 100) {
-  auto left = std::make_shared<int>(tries);
-  return [=] { return (HoldMouseStill() && holds()) || --*left <= 0; };
+// A step that waits for a state: done when it holds or when the time is spent, so the test then
+// sees the state as it is. The time is generous where the state must come (a loaded machine is
+// slow); a short one suits a state that must not come.
+inline std::function<bool()> WaitStep(std::function<bool()> holds, int milliseconds = 30000) {
+  auto end = std::make_shared<DWORD>(0);
+  return [=] {
+    if (!*end) *end = (GetTickCount() + static_cast<DWORD>(milliseconds)) | 1;
+    return (HoldMouseStill() && holds()) || static_cast<int>(GetTickCount() - *end) > 0;
+  };
 }
 
 }  // namespace testsupport

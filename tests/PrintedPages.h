@@ -38,7 +38,7 @@ class PrintOutput {
   std::string NextPdf(const std::string& namePrefix = "") {
     namespace fs = std::filesystem;
     fs::path pdf;
-    for (int i = 0; i < 600 && pdf.empty(); ++i) {
+    for (int i = 0; i < 3000 && pdf.empty(); ++i) {
       Sleep(100);
       for (auto& p : fs::directory_iterator(out_))
         if (p.path().extension() == ".pdf" && !before_.count(p.path().filename().string()) &&
@@ -85,24 +85,25 @@ class PrintOutput {
   std::vector<uint8_t> RunTool(const std::wstring& tool, const std::string& pdf,
                                const std::string& outArg, const std::string& made) {
     namespace fs = std::filesystem;
-    std::wstring cmd = tool + L" \"" + Wide(unixOut_ + "/" + pdf) + L"\" \"" +
-                       Wide(unixOut_ + "/" + outArg) + L"\"";
+    // The shell leaves a mark once the tool has ended: its file is then whole.
+    const std::string done = made + ".done";
+    std::wstring cmd = L"/bin/sh -c \"" + tool + L" '" + Wide(unixOut_ + "/" + pdf) + L"' '" +
+                       Wide(unixOut_ + "/" + outArg) + L"'; touch '" + Wide(unixOut_ + "/" + done) +
+                       L"'\"";
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     // Wine leaves the process information of a Unix program stale (it may name this program's
     // standard output): no wait on it and no close.
-    CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-    // A Unix program started from Wine is not waited for: its file is read once it holds still.
-    for (int i = 0; i < 300 && !fs::exists(out_ / made); ++i) Sleep(100);
+    if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+      return {};
+    // A Unix program started from Wine cannot be waited for: its mark is.
+    for (int i = 0; i < 1200 && !fs::exists(out_ / done); ++i) Sleep(100);
     std::error_code ec;
-    for (int i = 0; i < 50; ++i) {
-      const auto size = fs::file_size(out_ / made, ec);
-      Sleep(300);
-      if (!ec && size > 0 && fs::file_size(out_ / made, ec) == size) break;
-    }
     const auto bytes = ReadFile(out_ / made);
     fs::remove(out_ / made, ec);
+    fs::remove(out_ / done, ec);
     return bytes;
   }
   std::string unixOut_;

@@ -33,7 +33,15 @@ namespace testsupport {
 fs::path TestData(const std::string& relative) {
   const char* env = std::getenv("TAVIS_TESTDATA");
   fs::path base = env && *env ? fs::path(env) : fs::path(TAVIS_TESTDATA_DEFAULT);
-  return relative.empty() ? base : base / relative;
+  // CI always has these files: a test that needs them fails without them, never passing (or
+  // skipping) having checked nothing.
+  std::error_code ec;
+  if (!fs::is_directory(base, ec))
+    ADD_FAILURE() << "the shared test files are missing: " << base.string();
+  const fs::path path = relative.empty() ? base : base / relative;
+  if (!relative.empty() && !fs::exists(path, ec))
+    ADD_FAILURE() << "missing test file " << path.string();
+  return path;
 }
 
 fs::path ScratchDir(const std::string& name) {

@@ -12,7 +12,7 @@
 
 namespace testsupport {
 
-// ../shared/testdata, or $TAVIS_TESTDATA.
+// ../shared/testdata, or $TAVIS_TESTDATA. A missing folder or file fails the test that asks.
 std::filesystem::path TestData(const std::string& relative = "");
 // A fresh, empty folder for this test process, removed by the next call with the same name.
 std::filesystem::path ScratchDir(const std::string& name);

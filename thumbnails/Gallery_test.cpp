@@ -79,10 +79,9 @@ class GalleryWindow : public testing::Test {
     return form;
   }
   static void WaitBuilt(TThumbWindowForm* form) {
-    for (int i = 0; i < 400 && (form->Building || form->ItemCount == 0) ; ++i) {
-      Pump(1);
-      if (!form->Building && form->PageCount == 0) break;
-    }
+    Pump(1);  // the build starts from the message loop
+    dialogtest::PumpUntil(
+        [&] { return !form->Building && (form->ItemCount != 0 || form->PageCount == 0); });
   }
   char StatusOf(TThumbWindowForm* form, int item) {
     TThumbnailRecord r{};
@@ -171,13 +170,18 @@ TEST_F(GalleryWindow, SelectAllTagsThePageOrTakesTheEditsText) {
   Pump();
   ctrlA();
   DWORD from = 1, to = 0;
-  form->edKeywords->Send(EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  dialogtest::PumpUntil([&] {
+    form->edKeywords->Send(EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                           reinterpret_cast<LPARAM>(&to));
+    return from == 0 && to == 8;
+  });
   EXPECT_EQ(from, 0u);
   EXPECT_EQ(to, 8u);
   EXPECT_EQ(form->Tagged, 1);
   form->ListView->SetFocus();
   Pump();
   ctrlA();
+  dialogtest::PumpUntil([&] { return form->Tagged == 40; });
   EXPECT_EQ(form->Tagged, 40);
   EXPECT_EQ(form->StatusBar1->PanelText(2), "40 tagged");
   for (int i = 0; i < 40; ++i) EXPECT_TRUE(form->IsTagged(i)) << i;
@@ -209,10 +213,10 @@ TEST_F(GalleryWindow, AGroupLetterTypedAndLeftWithTabIsStored) {
   form->edGroup->SetFocus();
   Pump();
   testsupport::KeyStroke('K');
-  dialogtest::PumpUntil([&] { return form->edGroup->Text() == "k"; }, 5000);
+  dialogtest::PumpUntil([&] { return form->edGroup->Text() == "k"; });
   EXPECT_EQ(form->edGroup->Text(), "k");
   testsupport::KeyStroke(VK_TAB);
-  dialogtest::PumpUntil([&] { return !form->edGroup->Focused(); }, 5000);
+  dialogtest::PumpUntil([&] { return !form->edGroup->Focused(); });
   TThumbnailRecord r{};
   db_->ReadRecord(form->RecordOfItem(4), r);
   EXPECT_EQ(r.Group, 'k');
@@ -234,15 +238,22 @@ TEST(GallerySortDialog, LabelLettersTakeTheFocusToTheirEdits) {
       {'K', dialog.edKeyword}, {'G', dialog.edClass}, {'D', dialog.edDrives}};
   for (const auto& [letter, edit] : cases) {
     altKey(letter);
-    EXPECT_EQ(GetFocus(), edit->Handle()) << static_cast<char>(letter);
+    HWND want = edit->Handle();
+    dialogtest::PumpUntil([&] { return GetFocus() == want; });
+    EXPECT_EQ(GetFocus(), want) << static_cast<char>(letter);
   }
   dialog.edKeyword->SetFocus();
   altKey('K');
   DWORD from = 1, to = 0;
-  dialog.edKeyword->Send(EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  dialogtest::PumpUntil([&] {
+    dialog.edKeyword->Send(EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                           reinterpret_cast<LPARAM>(&to));
+    return from == 0 && to == 6;
+  });
   EXPECT_EQ(from, 0u);
   EXPECT_EQ(to, 6u);
   altKey('B');
+  dialogtest::PumpUntil([&] { return dialog.rbBak->Checked(); });
   EXPECT_TRUE(dialog.rbBak->Checked());
   dialog.Hide();
 }

@@ -183,7 +183,7 @@ TEST_F(ShowWindows, ManualSlideShowStepsPlacesAndCloses) {
   EXPECT_TRUE(show->Paused());
   show->KeyReleased('P');
   show->KeyPressed(VK_ESCAPE);
-  for (int i = 0; i < 50 && IsWindow(window); ++i) dialogtest::Pump(2);
+  dialogtest::PumpUntil([&] { return !IsWindow(window); });
   EXPECT_FALSE(IsWindow(window));
   dialogtest::Pump();
   EXPECT_TRUE(refreshed);
@@ -299,7 +299,7 @@ TEST_F(ShowWindows, VolumePanelAndMusicGoThroughThePlayer) {
     EXPECT_NE(midi, RGB(0, 0xC0, 0));
   }
   show->KeyPressed(VK_ESCAPE);
-  for (int i = 0; i < 50 && IsWindow(window); ++i) dialogtest::Pump(2);
+  dialogtest::PumpUntil([&] { return !IsWindow(window); });
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(calls->back(), "Close");
 }
@@ -307,7 +307,7 @@ TEST_F(ShowWindows, VolumePanelAndMusicGoThroughThePlayer) {
 // A palette picture is drawn in its own palette, which the window offers the system.
 TEST_F(ShowWindows, PalettePictureOffersItsPalette) {
   const fs::path pal8 = testsupport::TestData("bmp/pal8.bmp");
-  if (!fs::exists(pal8)) GTEST_SKIP() << "test data missing";
+  ASSERT_TRUE(fs::exists(pal8));
   auto* show = StartSlideShow(&Application, nullptr, {pal8.string()}, false, 0, "", 0, true, {});
   HWND window = show->Handle();
   show->KeyPressed(VK_SPACE);
@@ -316,15 +316,14 @@ TEST_F(ShowWindows, PalettePictureOffersItsPalette) {
   EXPECT_NE(show->Picture()->Palette(), nullptr);
   EXPECT_EQ(SendMessageW(window, WM_QUERYNEWPALETTE, 0, 0), TRUE);
   show->KeyPressed(VK_ESCAPE);
-  for (int i = 0; i < 50 && IsWindow(window); ++i) dialogtest::Pump(2);
+  dialogtest::PumpUntil([&] { return !IsWindow(window); });
   EXPECT_FALSE(IsWindow(window));
 }
 
 TEST_F(ShowWindows, AutomaticShowOfOnePictureEndsByItself) {
   auto* show = StartSlideShow(&Application, nullptr, {File("green.bmp")}, false, 1, "", 0, true, {});
   HWND window = show->Handle();
-  const ULONGLONG end = GetTickCount64() + 20000;
-  while (IsWindow(window) && GetTickCount64() < end) dialogtest::Pump(2);
+  dialogtest::PumpUntil([&] { return !IsWindow(window); });
   EXPECT_FALSE(IsWindow(window));
 }
 

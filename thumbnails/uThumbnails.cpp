@@ -8,6 +8,7 @@
 #include "foundation/uFiles.h"
 #include "foundation/uFormat.h"
 #include "foundation/uPlatform.h"
+#include "foundation/uReadOnly.h"
 #include "foundation/uUtil.h"
 
 namespace {
@@ -406,6 +407,9 @@ void tThumbnails::GetStatistics(TThumbnailStats& stats) {
 
 void tThumbnails::Pack() {
   if (RecordCount() <= ActiveCount()) return;
+  // Both files are replaced or neither: a read-only one keeps the pair as it is.
+  for (int i : {0, 1})
+    if (IsReadOnlyFile(FileName(i))) throw EInOutError(ReplaceFailureText(FileName(i), ""));
   const uint32_t count = Header.Count;
   const int total = static_cast<int>(std::min<uint32_t>(count, INT32_MAX));
   if (Progress) Progress(0, total);

@@ -89,7 +89,7 @@ TEST(HexWindow, ScrollsALargeFile) {
 TEST(ZipWindow, ListsExtractsAndOpens) {
   const fs::path archive = testsupport::TestData("zip/winxp.zip");
   const fs::path many = testsupport::TestData("zip/many_formats.zip");
-  if (!fs::exists(archive) || !fs::exists(many)) GTEST_SKIP() << "test data missing";
+  ASSERT_TRUE(fs::exists(archive) && fs::exists(many));
   auto notZip = Open(testsupport::TestData("zip/readme.notzip"));
   ASSERT_TRUE(notZip);
   EXPECT_FALSE(OpenZipWindow(nullptr, notZip));

@@ -51,14 +51,10 @@ struct MediaWindowTest : testing::Test {
   uint32_t length = 4000;
   bool openFails = false, playable = true;
 
-  // Pumps messages until done() or about two seconds passed.
+  // Pumps messages until done() (a minute at most: only a failure waits that long).
   template <class F>
   bool PumpUntil(F done) {
-    for (int i = 0; i < 200 && !done(); i++) {
-      Application.ProcessMessages();
-      Sleep(10);
-    }
-    return done();
+    return dialogtest::PumpUntil(done);
   }
   void CloseWindow() {
     if (!window) return;
@@ -378,7 +374,7 @@ TEST(MediaWindowReal, Mp3PlaysToItsEnd) {
   const int peak = listener.Peak();
   EXPECT_GT(peak, 1000) << "the sink heard nothing";
   PostMessageW(window->Handle(), WM_CLOSE, 0, 0);
-  const DWORD closeUntil = GetTickCount() + 20000;
+  const DWORD closeUntil = GetTickCount() + 120000;
   while (!closed && GetTickCount() < closeUntil) {
     Application.ProcessMessages();
     Sleep(10);
@@ -435,7 +431,7 @@ TEST(MediaWindowReal, OpensEveryKindWithTheSystemPlayer) {
     driver.Start();
     // MPEG audio too: Wine decodes it through GStreamer's plugins, which setup installs.
     ASSERT_TRUE(OpenMediaWindow(nullptr, c.file, settings)) << "refused";
-    const DWORD until = GetTickCount() + 20000;
+    const DWORD until = GetTickCount() + 120000;
     while (!closed && GetTickCount() < until) {
       Application.ProcessMessages();
       Sleep(10);

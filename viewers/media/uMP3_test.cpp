@@ -134,7 +134,6 @@ TEST_F(MP3Test, SharedTestFiles) {
                {"media/l2.mp2", 1, 2, 0}};
   for (const Case& c : cases) {
     const auto path = testsupport::TestData(c.file);
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no test data";
     SCOPED_TRACE(c.file);
     TMPEGAudio mp3;
     ASSERT_EQ(mp3.ReadFile(path.string()), 0);

@@ -325,7 +325,7 @@ f.save(d + '/late_tempo.mid')
   for (const char* n : {"f0_96.mid", "f0_480.mid", "f1_96.mid", "f1_480.mid", "late_tempo.mid"})
     files.push_back(dir / n);
   for (const char* n : {"media/f0.mid", "media/f1.mid", "media/abc.mid"})
-    if (std::filesystem::exists(testsupport::TestData(n))) files.push_back(testsupport::TestData(n));
+    files.push_back(testsupport::TestData(n));
   for (const auto& path : files) {
     SCOPED_TRACE(path.string());
     tMidiFile f(path.string());

@@ -195,7 +195,6 @@ TEST(WaveInfo, FormatLine) {
 TEST(WaveInfo, SharedTestFiles) {
   for (const char* file : {"media/boom.wav", "media/secosmic_lo.wav", "media/Front_Center.wav"}) {
     const auto path = testsupport::TestData(file);
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no test data";
     SCOPED_TRACE(file);
     const TWaveInfo info = Read(testsupport::ReadFile(path));
     EXPECT_GT(info.DataSize, 0u);

@@ -8,6 +8,7 @@
 
 #include "foundation/uFiles.h"
 #include "foundation/uPlatform.h"
+#include "foundation/uReadOnly.h"
 #include "framework/Text.h"
 #include "shell/ViewerForm.h"
 #include "viewers/picture/uDetailsText.h"
@@ -101,7 +102,7 @@ bool TCommentWindow::SaveFile() {
   }
   if (!Platform().ReplaceFile(temp, file_)) {
     Platform().RemoveFile(temp);
-    StatusBar1->SetPanelText(0, "Not saved: " + file_);
+    StatusBar1->SetPanelText(0, "Not saved: " + ReplaceFailureText(file_, file_));
     return false;
   }
   LoadBtn->SetEnabled(true);

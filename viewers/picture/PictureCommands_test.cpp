@@ -71,14 +71,14 @@ class PictureCommands : public testing::Test {
     if (window_) {
       window_->Saved = 1;
       window_->Close();
-      PumpUntil([] { return FindForm<TPictureWindow>() == nullptr; }, 5000);
+      PumpUntil([] { return FindForm<TPictureWindow>() == nullptr; });
     }
   }
   // Clicks a button of the window while the driver's steps run in the modal loops it opens.
   void ClickWith(TBitBtn* button, TDriver& driver) {
     driver.Start();
     button->Click();
-    PumpUntil([&] { return driver.Finished(); }, 20000);
+    driver.WaitFinished();
     EXPECT_FALSE(driver.TimedOut());
   }
   fs::path dir_;
@@ -173,10 +173,40 @@ TEST_F(PictureCommands, FailedSaveIsReportedAndThePictureStaysUnsaved) {
   });
   ask.Start();
   w->Close();
-  PumpUntil([&] { return ask.Finished(); }, 20000);
+  ask.WaitFinished();
   EXPECT_TRUE(asked);
-  PumpUntil([] { return FindForm<TPictureWindow>() == nullptr; }, 5000);
+  PumpUntil([] { return FindForm<TPictureWindow>() == nullptr; });
   window_ = nullptr;
+}
+
+// A wallpaper file marked read-only is not replaced (Wine would, dropping the flag): the save is
+// refused with the file named, and the desktop keeps its wallpaper.
+TEST_F(PictureCommands, ReadOnlyWallpaperFileIsKept) {
+  TPictureWindow* w = Open("bmp/pal8.bmp", "pic_wallpaper_readonly");
+  ASSERT_NE(w, nullptr);
+  const std::string paper = AddBackslash(WindowsDirectory()) + "pal8.bmp";
+  const fs::path paperPath(Utf8ToWide(paper));
+  testsupport::WriteFile(paperPath, {'o', 'l', 'd'});
+  SetFileAttributesW(paperPath.c_str(), FILE_ATTRIBUTE_READONLY);
+  wchar_t before[MAX_PATH] = {};
+  SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, before, 0);
+  std::string told;
+  TDriver d;
+  d.Then(SaveOn(sfBMP, [](TSaveDialog& dlg) { dlg.chkWallpaper->SetChecked(true); })).Then([&] {
+    HWND e = dialogtest::FindForm("Error");
+    if (!e) return false;
+    EnumChildWindows(e, &AddChildText, reinterpret_cast<LPARAM>(&told));
+    return dialogtest::PressButton("Error", "OK");
+  });
+  ClickWith(w->SaveButton, d);
+  EXPECT_NE(told.find(paper + " is read-only: it was not replaced"), std::string::npos) << told;
+  EXPECT_EQ(testsupport::ReadFile(paperPath), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  EXPECT_TRUE(GetFileAttributesW(paperPath.c_str()) & FILE_ATTRIBUTE_READONLY);
+  wchar_t after[MAX_PATH] = {};
+  SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, after, 0);
+  EXPECT_EQ(std::wstring(after), std::wstring(before));
+  SetFileAttributesW(paperPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+  fs::remove(paperPath);
 }
 
 TEST_F(PictureCommands, WallpaperIsSavedAsBmpAndSetForTheDesktop) {
@@ -216,20 +246,20 @@ TEST_F(PictureCommands, AdjustmentToolChangesAndResetsThePicture) {
   dialogtest::Pump();
   dialogtest::Screenshot(GetDesktopWindow(), "tweak-beside-picture");
   PostMessageW(t->btnApply->Handle(), BM_CLICK, 0, 0);
-  PumpUntil([&] { return w->Adjusted == 1; }, 5000);
+  PumpUntil([&] { return w->Adjusted == 1; });
   EXPECT_EQ(w->SliderValues[tsBright], 80);
   EXPECT_NE(DisplayBits(*w), original);
   // A quarter turn swaps the sides.
   t->SetRotation(1);
   PostMessageW(t->btnApply->Handle(), BM_CLICK, 0, 0);
-  PumpUntil([&] { return w->Rotation == 1; }, 5000);
+  PumpUntil([&] { return w->Rotation == 1; });
   EXPECT_EQ(w->Display->Width(), height);
   EXPECT_EQ(w->Display->Height(), width);
   PostMessageW(t->btnReset->Handle(), BM_CLICK, 0, 0);
-  PumpUntil([&] { return w->Adjusted == 0 && w->Rotation == 0; }, 5000);
+  PumpUntil([&] { return w->Adjusted == 0 && w->Rotation == 0; });
   EXPECT_EQ(DisplayBits(*w), original);
   PostMessageW(t->btnClose->Handle(), BM_CLICK, 0, 0);
-  PumpUntil([] { return FindForm<TTweakForm>() == nullptr; }, 5000);
+  PumpUntil([] { return FindForm<TTweakForm>() == nullptr; });
   EXPECT_TRUE(w->TweakButton->Enabled());
 }
 
@@ -271,7 +301,7 @@ TEST_F(PictureCommands, ZoomWindowsOpenAndCloseByClickAndKey) {
   w->PictureMouseDown(mbLeft, ox + 4, oy + 4);
   w->PictureMouseMove(ox + 24, oy + 24);
   w->PictureMouseUp(mbLeft, ox + 24, oy + 24);
-  PumpUntil([&] { return zoomed.Finished(); }, 20000);
+  zoomed.WaitFinished();
   EXPECT_EQ(w->ZoomShown, 1);
   EXPECT_EQ(w->Selection.left, 4);
   EXPECT_EQ(w->Selection.right, 24);
@@ -306,7 +336,7 @@ TEST_F(PictureCommands, CreateZoomWindowMakesTheScreenWideWindowThatShowZoomWind
   });
   shown.Start();
   ShowZoomWindow();
-  PumpUntil([&] { return shown.Finished(); }, 20000);
+  shown.WaitFinished();
   EXPECT_EQ(ZoomWindow, nullptr);
   // Fitted to the screen, centred: it touches two opposite edges.
   const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
@@ -345,11 +375,11 @@ TEST_F(PictureCommands, CopyPutsTheWholePictureOrTheSelectionOnTheClipboard) {
   ASSERT_TRUE(OpenClipboardPicture(nullptr, dir_.string()));
   TPictureWindow* clip = FindForm<TPictureWindow>();
   ASSERT_NE(clip, w);
-  EXPECT_TRUE(PumpUntil([&] { return clip->StatusMode == psDone; }, 10000));
+  EXPECT_TRUE(PumpUntil([&] { return clip->StatusMode == psDone; }));
   EXPECT_EQ(clip->Decoder->Width, 20);
   EXPECT_FALSE(clip->EncodeButton->Enabled());
   clip->Close();
-  PumpUntil([&] { return FindForm<TPictureWindow>() == w; }, 5000);
+  PumpUntil([&] { return FindForm<TPictureWindow>() == w; });
 }
 }  // namespace
 
@@ -403,13 +433,13 @@ TEST_F(PictureCompanionDialogs, DetailsOpenBesideThePictureAndFreeTheButtonWhenC
   ASSERT_TRUE(w->DocButton->Enabled());
   w->DocButton->Click();
   TDocWindow* doc = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return (doc = VisibleForm<TDocWindow>()) != nullptr; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return (doc = VisibleForm<TDocWindow>()) != nullptr; }));
   EXPECT_EQ(doc->Caption(), "pal8.bmp details");
   EXPECT_EQ(doc->PaletteCount(), 252);
   EXPECT_FALSE(w->DocButton->Enabled());
   dialogtest::Screenshot(GetDesktopWindow(), "details-window");
   doc->Close();
-  EXPECT_TRUE(PumpUntil([] { return FindForm<TDocWindow>() == nullptr; }, 5000));
+  EXPECT_TRUE(PumpUntil([] { return FindForm<TDocWindow>() == nullptr; }));
   EXPECT_TRUE(w->DocButton->Enabled());
 }
 
@@ -535,7 +565,7 @@ TEST_F(PictureCompanionDialogs, DetailsFontAppliesTheChosenFaceToAllTheText) {
   ASSERT_NE(w, nullptr);
   w->DocButton->Click();
   TDocWindow* doc = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return (doc = VisibleForm<TDocWindow>()) != nullptr; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return (doc = VisibleForm<TDocWindow>()) != nullptr; }));
   std::wstring chosen;
   TDriver d;
   d.Then([&] {
@@ -559,7 +589,7 @@ TEST_F(PictureCompanionDialogs, DetailsFontAppliesTheChosenFaceToAllTheText) {
   d.Then([] { return dialogtest::FindForm("Font") == nullptr; });
   d.Start();
   PostMessageW(doc->FontBtn->Handle(), BM_CLICK, 0, 0);
-  ASSERT_TRUE(PumpUntil([&] { return d.Finished(); }, 20000));
+  ASSERT_TRUE(d.WaitFinished());
   ASSERT_FALSE(chosen.empty());
   EXPECT_EQ(doc->RichMemo->Font().Name(), WideToUtf8(chosen));
   // One face over the whole text (a mixed selection would leave CFM_FACE out of the mask).
@@ -570,7 +600,7 @@ TEST_F(PictureCompanionDialogs, DetailsFontAppliesTheChosenFaceToAllTheText) {
   EXPECT_TRUE(cf.dwMask & CFM_FACE);
   EXPECT_EQ(std::wstring(cf.szFaceName), chosen);
   doc->Close();
-  EXPECT_TRUE(PumpUntil([] { return FindForm<TDocWindow>() == nullptr; }, 5000));
+  EXPECT_TRUE(PumpUntil([] { return FindForm<TDocWindow>() == nullptr; }));
 }
 
 TEST_F(PictureCompanionDialogs, SaveDialogOpensThePaletteAndCommentsDialogs) {
@@ -729,7 +759,7 @@ TEST_F(PicturePrinting, DetailsPrintTheColouredTextUnderTheCaption) {
   ASSERT_TRUE(PumpUntil([&] {
     doc = FindForm<TDocWindow>();
     return doc && IsWindowVisible(doc->Handle());
-  }, 5000));
+  }));
   bool blueLine = false;
   for (const tDetailLine& line : doc->ShownLines()) blueLine |= line.Color == RGB(0, 0, 255);
   ASSERT_TRUE(blueLine);
@@ -759,7 +789,7 @@ TEST_F(PicturePrinting, DetailsPrintTheColouredTextUnderTheCaption) {
   EXPECT_GT(blue, 20);
   output_.Remove(pdf);
   doc->Close();
-  PumpUntil([] { return FindForm<TDocWindow>() == nullptr; }, 5000);
+  PumpUntil([] { return FindForm<TDocWindow>() == nullptr; });
 }
 
 // The picture window closed while its details print (messages run in the print dialog and

@@ -61,7 +61,7 @@ bool Decoded(TPictureWindow* w) {
 void CloseAndWait(TPictureWindow* w) {
   const int before = PictureWindowCount();
   w->Close();
-  EXPECT_TRUE(PumpUntil([&] { return PictureWindowCount() < before; }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return PictureWindowCount() < before; }));
 }
 
 std::string Data(const char* relative) { return testsupport::TestData(relative).string(); }
@@ -84,7 +84,7 @@ TEST_P(PictureWindowFormats, DecodesToTheEndWithItsHeadline) {
   EXPECT_FALSE(w->StopButton->Enabled());
   EXPECT_TRUE(w->QuitButton->Enabled());
   EXPECT_EQ(w->LoopButton->Enabled(), w->FrameCount >= 2);
-  PumpUntil([&] { return w->Painted != 0; }, 3000);
+  PumpUntil([&] { return w->Painted != 0; });
   EXPECT_EQ(w->Painted, 1);
   CloseAndWait(w);
 }
@@ -266,7 +266,7 @@ TEST(PictureWindow, Screenshots) {
   if (!dir || !*dir) GTEST_SKIP() << "TAVIS_SCREENSHOT_DIR not set";
   auto shoot = [](TPictureWindow* w, const std::string& name) {
     w->SetBounds(30, 30, w->Width(), w->Height());
-    PumpUntil([&] { return w->Painted != 0; }, 3000);
+    PumpUntil([&] { return w->Painted != 0; });
     for (int i = 0; i < 20; ++i) {
       Application.ProcessMessages();
       Sleep(10);
@@ -463,7 +463,7 @@ TEST(PictureWindow, APartlyDrawnPictureStaysWithItsError) {
     ASSERT_TRUE(w->Display && !w->Display->Empty());
     EXPECT_TRUE(w->SaveButton->Enabled());
     EXPECT_TRUE(w->CopyButton->Enabled());
-    PumpUntil([&] { return w->Painted != 0; }, 3000);
+    PumpUntil([&] { return w->Painted != 0; });
     EXPECT_EQ(w->Painted, 1);
     CloseAndWait(w);
   }

@@ -9,6 +9,7 @@
 #include "foundation/uFiles.h"
 #include "foundation/uIdentity.h"
 #include "foundation/uPlatform.h"
+#include "foundation/uReadOnly.h"
 #include "imaging/Palettes.h"
 #include "imaging/Quantize.h"
 #include "imaging/formats/gBMP.h"
@@ -226,7 +227,8 @@ tSaveResult WritePictureFile(tMemBmp& picture, const std::string& name, const TS
     failure = e.what();
   }
   if (failure.empty() && failed) failure = "Disk full or write error";
-  if (failure.empty() && !Platform().ReplaceFile(temp, name)) failure = "Cannot replace " + name;
+  if (failure.empty() && !Platform().ReplaceFile(temp, name))
+    failure = ReplaceFailureText(name, "Cannot replace " + name);
   if (!failure.empty()) {
     Platform().RemoveFile(temp);
     r.Error = failure;

@@ -9,6 +9,7 @@
 #include "foundation/uFormat.h"
 #include "foundation/uLocaleText.h"
 #include "foundation/uPlatform.h"
+#include "foundation/uReadOnly.h"
 #include "foundation/uShell.h"
 #include "foundation/uUtil.h"
 #include "framework/Application.h"
@@ -266,8 +267,8 @@ bool TTextWindow::Save() {
       bytes.empty() ? CreateFileStream(temp) != nullptr : SaveStringToFile(bytes, temp);
   if (!written || !Platform().ReplaceFile(temp, FileName)) {
     Platform().RemoveFile(temp);
-    SoundMessageDlg(Format("Unable to save %s", {FileName}), mtError, MsgDlgButtons({mbOK}),
-                    ViewerHost().MessageSounds, 0);
+    SoundMessageDlg(ReplaceFailureText(FileName, Format("Unable to save %s", {FileName})), mtError,
+                    MsgDlgButtons({mbOK}), ViewerHost().MessageSounds, 0);
     return false;
   }
   Memo->SetModified(false);

@@ -1,14 +1,15 @@
-#include "online/uGuide.h"
 #include "viewers/text/uUUCode.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "foundation/uFiles.h"
+#include "online/uGuide.h"
 #include "tests/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -230,14 +231,47 @@ TEST_F(UUCodeTest, OnlyTheFirstBlock) {
   EXPECT_FALSE(fs::exists(dir_ / "two.bin"));
 }
 
-TEST_F(UUCodeTest, OutputThatCannotBeCreated) {
-  // The folder of the text is gone by the time the output is made.
-  WriteFile(dir_ / "t.txt", Bytes("begin 644 a.bin\n#86)C\n`\nend\n"));
+TEST_F(UUCodeTest, TextThatCannotBeRead) {
+  // The folder of the text is gone by the time it is decoded.
   std::string outName, renamed;
   int line = 0;
   const std::string ghost = (dir_ / "nofolder" / "t.txt").string();
   EXPECT_EQ(DecodeToFiles(ghost, outName, renamed, line), ueNone);  // nothing to read, no block
   EXPECT_EQ(outName, "");
+}
+
+namespace {
+// Names that are free when the decoder looks and taken (by folders) when it creates the file.
+class tTakenMeanwhile : public tPlainPlatform {
+ public:
+  std::set<std::string> Taken;
+  uint32_t ItemAttributes(const std::string& path) override {
+    return Taken.count(path) ? kNoFileAttributes : tPlainPlatform::ItemAttributes(path);
+  }
+};
+}  // namespace
+
+TEST_F(UUCodeTest, OutputThatCannotBeCreated) {
+  WriteFile(dir_ / "t.txt", Bytes("begin 644 a.bin\n#86)C\n`\nend\n"));
+  tTakenMeanwhile platform;
+  for (const char* name : {"a.bin", "default.dat"}) {
+    fs::create_directory(dir_ / name);
+    platform.Taken.insert(P(name));
+  }
+  SetPlatform(&platform);
+  std::string outName, renamed, error;
+  int line = 0;
+  try {
+    DecodeToFiles(P("t.txt"), outName, renamed, line);
+  } catch (const ECantOpenOut& e) {
+    error = e.what();
+  }
+  SetPlatform(&plain_);
+  // The announced name failed, then the stand-in name: the error names the last one tried.
+  EXPECT_EQ(error, "Unable to open output file default.dat");
+  EXPECT_EQ(renamed, "");
+  EXPECT_TRUE(fs::exists(dir_ / "t.txt"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "a.bin"));
 }
 
 TEST(UUDetect, Table) {

@@ -171,7 +171,7 @@ TEST_F(UnzipTest, OneEntryByIndexWithJunkPaths) {
 
 TEST_F(UnzipTest, OldMethodsFromPkzip) {
   const fs::path archive = testsupport::TestData("zip/many_formats.zip");
-  if (!fs::exists(archive)) GTEST_SKIP();
+  ASSERT_TRUE(fs::exists(archive));
   int32_t count = 0;
   auto seen = List(archive, count);
   ASSERT_EQ(count, 14);
@@ -213,7 +213,7 @@ TEST_F(UnzipTest, DataDescriptorsAndOtherWriters) {
                {"winxp.zip", 4},      {"crc32-not-streamed.zip", 2},   {"test-prefix.zip", kZipNotZip}};
   for (const auto& c : cases) {
     const fs::path archive = testsupport::TestData(std::string("zip/") + c.file);
-    if (!fs::exists(archive)) continue;
+    ASSERT_TRUE(fs::exists(archive)) << archive;
     const fs::path out = dir_ / c.file;
     fs::create_directories(out);
     std::vector<tRecorded> events;
