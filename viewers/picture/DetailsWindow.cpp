@@ -118,6 +118,16 @@ void TDocWindow::FontBtnClick() {
 }
 
 void TDocWindow::PrintBtnClick() {
+  // Messages run in the print dialog and between pages: a close of the picture window then
+  // must not free it, and this window which it owns, under our feet. Ending the hold frees
+  // them when the close came meanwhile; nothing here is touched after it.
+  TPictureWindow* const window = window_;
+  if (window) window->KeepOpen();
+  PrintDocument();
+  if (window) window->EndKeepOpen();
+}
+
+void TDocWindow::PrintDocument() {
   TPrinter& printer = Printer();
   printer.SetOrientation(poPortrait);
   TPrintDialog dialog;

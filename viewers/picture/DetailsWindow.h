@@ -49,6 +49,7 @@ class TDocWindow : public TForm {
   void Arrange();
   void FontBtnClick();
   void PrintBtnClick();
+  void PrintDocument();
 
   tGraphicID& picture_;
   TPictureWindow* window_;

@@ -792,6 +792,36 @@ TEST_F(PicturePrinting, DetailsPrintTheColouredTextUnderTheCaption) {
   PumpUntil([] { return FindForm<TDocWindow>() == nullptr; });
 }
 
+// The picture window closed while its details print (messages run in the print dialog and
+// between pages): the print ends, and only then do the picture window and its details go.
+TEST_F(PicturePrinting, ClosingThePictureWindowWhileItsDetailsPrint) {
+  dir_ = testsupport::ScratchDir("pic_print_details_close");
+  file_ = (dir_ / "quarters.ppm").string();
+  testsupport::WriteFile(file_, QuartersPpm(100, 160));
+  ConnectPictureDialogs();
+  TPictureWindow* w = OpenFile();
+  ASSERT_NE(w, nullptr);
+  w->DocButton->Click();
+  SetDetailsShower(nullptr);
+  TDocWindow* doc = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    doc = FindForm<TDocWindow>();
+    return doc && IsWindowVisible(doc->Handle());
+  }));
+  const HWND picture = w->Handle();
+  w->Post(WM_CLOSE);  // handled inside the print dialog's own message loop
+  TDriver d;
+  d.Then([] { return dialogtest::PressButton("Print", "OK"); });
+  d.Start();
+  doc->PrintBtn->Click();
+  EXPECT_TRUE(d.Finished());
+  EXPECT_FALSE(IsWindow(picture));
+  EXPECT_EQ(FindForm<TDocWindow>(), nullptr);
+  const std::string pdf = output_.NextPdf("quarters.ppm_details");
+  EXPECT_FALSE(pdf.empty());
+  if (!pdf.empty()) output_.Remove(pdf);
+}
+
 TEST_F(PicturePrinting, AWideSelectionPrintsOnALyingPage) {
   dir_ = testsupport::ScratchDir("pic_print_part");
   file_ = (dir_ / "quarters.ppm").string();
