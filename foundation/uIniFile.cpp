@@ -296,6 +296,7 @@ std::string TIniFile::Text() const {
 void TIniFile::Clear() {
   preamble_.clear();
   sections_.clear();
+  sectionIndex_.clear();
   unreadable_ = false;
   modified_ = true;
 }

@@ -155,6 +155,19 @@ TEST_F(IniFileTest, NewFileIsWrittenAsWindowsWritesIt) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 1);
 }
 
+// Clearing a read file and writing it anew (a script's lines replaced) leaves only the new text,
+// and the names read before no longer lead anywhere.
+TEST_F(IniFileTest, ClearedFileIsWrittenAnew) {
+  testsupport::WriteFile(path_, Bytes("; old\r\n[A]\r\nx=1\r\n[B]\r\ny=2\r\n"));
+  TIniFile ini(Utf8(path_));
+  ini.Clear();
+  EXPECT_EQ(ini.ReadString("A", "x", "none"), "none");
+  ini.WriteString("B", "z", "3");
+  ini.WriteString("A", "x", "4");
+  ASSERT_TRUE(ini.UpdateFile());
+  EXPECT_EQ(Text(path_), "[B]\r\nz=3\r\n\r\n[A]\r\nx=4\r\n");
+}
+
 TEST_F(IniFileTest, ChangesKeepCommentsBlankLinesAndOrder) {
   testsupport::WriteFile(path_, Bytes("; mine\r\n[A]\r\n; about x\r\nx = 1\r\n\r\n[B]\r\ny=2\r\n"));
   TIniFile ini(Utf8(path_));
