@@ -36,7 +36,6 @@ class TThumbListLink : public tThumbListHost {
     lines_.clear();
     captions_.clear();
   }
-  void CaptionAdded(const std::string& caption) { captions_.push_back(caption); }
   // A renamed file finds its image again under the new name when the list is re-read.
   void Rename(const std::string& oldName, const std::string& newName) {
     for (std::string& line : lines_) {
@@ -46,7 +45,7 @@ class TThumbListLink : public tThumbListHost {
     }
   }
 
-  int AddImage(const tMemBmp& image, const tMemBmp& mask) override {
+  int AddImage(const tMemBmp& image, const tMemBmp& mask, const std::string& caption) override {
     TBitmap picture, bits;
     picture.Assign(AssignToBitmap(const_cast<tMemBmp&>(image)));
     bits.Assign(AssignToBitmap(const_cast<tMemBmp&>(mask)));
@@ -58,6 +57,10 @@ class TThumbListLink : public tThumbListHost {
       blank.SetSize(images_.Width(), images_.Height());
       images_.Add(blank);
     }
+    // The caption goes in with its image: the entry is redrawn as soon as it learns the index,
+    // and a row drawn without its caption would keep showing none.
+    captions_.resize(static_cast<size_t>(lastIndex_));
+    captions_.push_back(caption);
     return lastIndex_;
   }
   TSrchRec* FindEntry(const std::string& name) override {
@@ -183,11 +186,7 @@ void TViewerForm::MakeThumbView() {
   TThumbListLink* linked = link.get();
   ThumbLink = std::move(link);
   ThumbView = std::make_unique<tDirectoryView>(*db, linked);
-  ThumbView->OnItemAdded = [this, linked] {
-    if (ThumbView && !ThumbView->Captions().empty())
-      linked->CaptionAdded(ThumbView->Captions().back());
-    Thumbs->ShowThumbStatus();
-  };
+  ThumbView->OnItemAdded = [this] { Thumbs->ShowThumbStatus(); };
 }
 
 bool TViewerForm::IsClosing() const {

@@ -419,7 +419,7 @@ void tDirectoryView::AddItem(const std::string& name, const std::string& caption
     const int box = Database.BoxSize();
     tBoxImage image =
         (status == 'D' || !picture) ? BlankBoxImage(box) : CenteredBoxImage(*picture, box);
-    const int index = Host->AddImage(*image.Image, *image.Mask);
+    const int index = Host->AddImage(*image.Image, *image.Mask, caption);
     if (TSrchRec* entry = Host->FindEntry(name)) {
       entry->ThumbIndex = index;
       Host->EntryChanged(*entry);

@@ -54,9 +54,10 @@ class tThumbnailView {
 class tThumbListHost {
  public:
   virtual ~tThumbListHost() = default;
-  // Adds a box-sized image and its mask (1 where the box is empty) to the list's images and
-  // returns its index.
-  virtual int AddImage(const tMemBmp& image, const tMemBmp& mask) = 0;
+  // Adds a box-sized image and its mask (1 where the box is empty) to the list's images, with the
+  // description drawn beside it, and returns its index. Both are in place before the entry that
+  // shows them is redrawn.
+  virtual int AddImage(const tMemBmp& image, const tMemBmp& mask, const std::string& caption) = 0;
   // The list's entry of that file name, or null.
   virtual TSrchRec* FindEntry(const std::string& name) = 0;
   // The entry's image changed: redraw it (unless the list is being updated).

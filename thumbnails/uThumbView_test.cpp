@@ -20,6 +20,7 @@ class tListHost : public tThumbListHost {
  public:
   std::map<std::string, std::unique_ptr<TSrchRec>> entries;
   std::vector<std::pair<int, int>> images;  // width, height
+  std::vector<std::string> captions;        // by image
   int redraws = 0;
   std::string current;
 
@@ -28,16 +29,22 @@ class tListHost : public tThumbListHost {
     item.Name = name;
     entries[name] = std::make_unique<TSrchRec>(item, static_cast<int32_t>(entries.size() + 1));
   }
-  int AddImage(const tMemBmp& image, const tMemBmp& mask) override {
+  int AddImage(const tMemBmp& image, const tMemBmp& mask, const std::string& caption) override {
     EXPECT_EQ(mask.Width(), image.Width());
     images.emplace_back(image.Width(), image.Height());
+    captions.push_back(caption);
     return static_cast<int>(images.size()) - 1;
   }
   TSrchRec* FindEntry(const std::string& name) override {
     auto it = entries.find(name);
     return it == entries.end() ? nullptr : it->second.get();
   }
-  void EntryChanged(TSrchRec&) override { ++redraws; }
+  // An entry is redrawn once its image and caption are both there to draw.
+  void EntryChanged(TSrchRec& entry) override {
+    ++redraws;
+    EXPECT_GE(entry.ThumbIndex, 0);
+    EXPECT_LT(entry.ThumbIndex, static_cast<int>(captions.size())) << entry.Name;
+  }
   TSrchRec* CurrentEntry() override { return FindEntry(current); }
 };
 
@@ -264,6 +271,8 @@ TEST_F(ThumbViewTest, FileListGetsItsImagesAndCaptions) {
   for (int i = 0; i < view->ItemCount; ++i) view->ShowStoredThumbnail(i);
   EXPECT_EQ(second.images.size(), 3u);
   EXPECT_EQ(view->Captions().size(), 3u);
+  EXPECT_EQ(second.captions, view->Captions());
+  EXPECT_EQ(second.redraws, 3);
   Scan(*view);
   EXPECT_EQ(view->Counters().Unchanged, 3);
   std::vector<uint32_t> records;
