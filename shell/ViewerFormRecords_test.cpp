@@ -514,3 +514,31 @@ TEST(ViewerFormRecords, ThumbnailDescriptionsAreDrawnAfterARefreshAndAReturn) {
       << "after a return: " << testing::PrintToString(DrawnDescriptions(w));
   ShotAsShown(w.form->Handle(), "main-thumbs-drawn-return");
 }
+
+// A picture overwritten by a file that is no picture loses its thumbnail and its description,
+// and never takes another picture's: after F5, after F5 again (when the records of the folder
+// are fewer than before) and after the list is read again for another mask.
+TEST(ViewerFormRecords, APictureReplacedByANonPictureShowsNoDescription) {
+  const ThumbnailFolders folders("rec_replaced");
+  ThumbnailWindow w(folders.other);
+  w.Open(folders.pics);
+  const std::vector<std::string> first = Descriptions(w);
+  ASSERT_EQ(first.size(), 3u);
+  const fs::path a = folders.pics / "a.gif";
+  testsupport::WriteFile(a, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'});
+  fs::last_write_time(a, fs::last_write_time(a) - std::chrono::hours(1));
+  const std::vector<std::string> now = {"a.gif: ", first[1], first[2]};
+  auto gone = [&] {
+    return w.form->ThumbState() == 0 && !w.Files().HasThumbnail(w.Files().IndexOfName("a.gif"));
+  };
+  for (const char* step : {"after F5", "after F5 again"}) {
+    Key(w.form, VK_F5);
+    dialogtest::PumpUntil(gone);
+    w.Idle();
+    EXPECT_EQ(Descriptions(w), now) << step;
+  }
+  w.form->SetFileMask("*.gif;*.png;*.jpeg");
+  w.Idle();
+  EXPECT_EQ(Descriptions(w), now) << "read again for a mask";
+  dialogtest::Screenshot(w.form->Handle(), "main-thumbs-replaced");
+}
