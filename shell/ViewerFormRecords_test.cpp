@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -389,29 +390,49 @@ std::vector<std::string> Descriptions(Window& w) {
   }
   return out;
 }
+
+// Two folders of the user's: "pics" holds a JPEG beside the two pictures, "other" only those.
+struct ThumbnailFolders {
+  fs::path pics, other;
+  explicit ThumbnailFolders(const std::string& name) {
+    const fs::path root = testsupport::ScratchDir(name);
+    pics = Pictures(root / "pics");
+    fs::copy_file(testsupport::TestData("jpeg/video-001.jpeg"), pics / "c.jpeg");
+    fs::permissions(pics / "c.jpeg", fs::perms::owner_write, fs::perm_options::add);
+    other = Pictures(root / "other");
+  }
+};
+
+// A main window at a folder, wide enough for the descriptions, its list showing thumbnails.
+struct ThumbnailWindow : Window {
+  explicit ThumbnailWindow(const fs::path& folder) : Window(folder) {
+    form->SetBounds(0, 0, 1000, 700);
+    form->ToggleThumbnailDisplay();
+  }
+  // F5 after a file came into the folder: the refresh is known to have run when it is listed.
+  void RefreshWithNewFile(const fs::path& file) {
+    const int before = Files().Count();
+    testsupport::WriteFile(file, {'d'});
+    Key(form, VK_F5);
+    dialogtest::PumpUntil([&] { return Files().Count() == before + 1; });
+    Idle();
+  }
+};
 }  // namespace
 
 // The thumbnail view's descriptions stay with their pictures after F5 and after leaving the
 // folder and coming back.
 TEST(ViewerFormRecords, ThumbnailDescriptionsStayAfterARefreshAndAReturn) {
-  const fs::path root = testsupport::ScratchDir("rec_captions");
-  const fs::path pics = Pictures(root / "pics");
-  fs::copy_file(testsupport::TestData("jpeg/video-001.jpeg"), pics / "c.jpeg");
-  fs::permissions(pics / "c.jpeg", fs::perms::owner_write, fs::perm_options::add);
-  const fs::path other = Pictures(root / "other");
-  Window w(other);
-  w.form->SetBounds(0, 0, 1000, 700);
-  w.form->ToggleThumbnailDisplay();
+  const ThumbnailFolders folders("rec_captions");
+  const fs::path &pics = folders.pics, &other = folders.other;
+  ThumbnailWindow w(other);
   w.Open(pics);
   const std::vector<std::string> first = Descriptions(w);
   ASSERT_EQ(first.size(), 3u);
   for (const std::string& d : first) EXPECT_NE(d.find(" x "), std::string::npos) << d;
   dialogtest::Screenshot(w.form->Handle(), "main-thumbs-first");
   // F5 sees a file that came meanwhile, and keeps what was there.
-  testsupport::WriteFile(pics / "d.txt", {'d'});
-  Key(w.form, VK_F5);
-  w.Idle();
-  dialogtest::PumpUntil([&] { return w.Files().Count() == 4; });
+  w.RefreshWithNewFile(pics / "d.txt");
   ASSERT_EQ(w.Files().Count(), 4);
   std::vector<std::string> now = first;
   now.push_back("d.txt: ");  // no picture, no description
@@ -421,4 +442,103 @@ TEST(ViewerFormRecords, ThumbnailDescriptionsStayAfterARefreshAndAReturn) {
   w.Open(pics);
   EXPECT_EQ(Descriptions(w), now) << "after a return";
   dialogtest::Screenshot(w.form->Handle(), "main-thumbs-return");
+}
+
+namespace {
+// Pixels of row i's description area (right of its thumbnail, below its name line) that differ
+// from the row's own background, read from what the list shows now: nothing is redrawn first.
+int DescriptionInk(TOrvex_FileList& list, int i) {
+  HWND h = list.Handle();
+  RECT row{}, client{};
+  if (SendMessageW(h, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&row)) ==
+      LB_ERR)
+    return -1;
+  GetClientRect(h, &client);
+  if (row.top < 0 || row.bottom > client.bottom) return -1;  // not wholly in view
+  HDC dc = GetDC(h);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  SIZE x{};
+  GetTextExtentPoint32W(dc, L"X", 1, &x);
+  if (old) SelectObject(dc, old);
+  const RECT area{row.left + list.zThumb + 4, row.top + x.cy, row.right - 3, row.bottom - 3};
+  const COLORREF back = GetPixel(dc, area.right - 1, area.bottom - 1);
+  int ink = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int px = area.left; px < area.right; ++px) ink += GetPixel(dc, px, y) != back;
+  ReleaseDC(h, dc);
+  return ink;
+}
+
+// The rows in view, each with "drawn" or "none" as the user sees its description now.
+std::vector<std::string> DrawnDescriptions(Window& w) {
+  std::vector<std::string> out;
+  for (int i = 0; i < w.Files().Count(); ++i) {
+    const int ink = DescriptionInk(w.Files(), i);
+    if (ink >= 0) out.push_back(w.Files().GetItemName(i) + (ink > 0 ? ": drawn" : ": none"));
+  }
+  return out;
+}
+
+// The window as the screen shows it, without asking it to draw first.
+void ShotAsShown(HWND window, const std::string& name) {
+  const char* dir = std::getenv("TAVIS_SCREENSHOT_DIR");
+  if (dir && *dir) dialogtest::SaveScreenPicture(window, std::string(dir) + "\\" + name + ".bmp");
+}
+}  // namespace
+
+// What the user sees: each picture's description is drawn beside its thumbnail once the pass is
+// over, when the thumbnails are made, after F5 and after a return to the folder; a file without
+// a thumbnail shows none. Nothing is redrawn to look: a row drawn before its description was
+// known keeps showing none.
+TEST(ViewerFormRecords, ThumbnailDescriptionsAreDrawnAfterARefreshAndAReturn) {
+  const ThumbnailFolders folders("rec_drawn_captions");
+  const fs::path &pics = folders.pics, &other = folders.other;
+  ThumbnailWindow w(other);
+  std::vector<std::string> shown = {"a.gif: drawn", "b.png: drawn", "c.jpeg: drawn"};
+  auto drawn = [&] { return DrawnDescriptions(w) == shown; };
+
+  w.Open(pics);
+  EXPECT_TRUE(dialogtest::PumpUntil(drawn)) << testing::PrintToString(DrawnDescriptions(w));
+  ShotAsShown(w.form->Handle(), "main-thumbs-drawn-first");
+
+  w.RefreshWithNewFile(pics / "d.txt");
+  shown.push_back("d.txt: none");
+  EXPECT_TRUE(dialogtest::PumpUntil(drawn))
+      << "after F5: " << testing::PrintToString(DrawnDescriptions(w));
+  ShotAsShown(w.form->Handle(), "main-thumbs-drawn-f5");
+
+  w.Open(other);
+  w.Open(pics);
+  EXPECT_TRUE(dialogtest::PumpUntil(drawn))
+      << "after a return: " << testing::PrintToString(DrawnDescriptions(w));
+  ShotAsShown(w.form->Handle(), "main-thumbs-drawn-return");
+}
+
+// A picture overwritten by a file that is no picture loses its thumbnail and its description,
+// and never takes another picture's: after F5, after F5 again (when the records of the folder
+// are fewer than before) and after the list is read again for another mask.
+TEST(ViewerFormRecords, APictureReplacedByANonPictureShowsNoDescription) {
+  const ThumbnailFolders folders("rec_replaced");
+  ThumbnailWindow w(folders.other);
+  w.Open(folders.pics);
+  const std::vector<std::string> first = Descriptions(w);
+  ASSERT_EQ(first.size(), 3u);
+  const fs::path a = folders.pics / "a.gif";
+  testsupport::WriteFile(a, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'});
+  fs::last_write_time(a, fs::last_write_time(a) - std::chrono::hours(1));
+  const std::vector<std::string> now = {"a.gif: ", first[1], first[2]};
+  auto gone = [&] {
+    return w.form->ThumbState() == 0 && !w.Files().HasThumbnail(w.Files().IndexOfName("a.gif"));
+  };
+  for (const char* step : {"after F5", "after F5 again"}) {
+    Key(w.form, VK_F5);
+    dialogtest::PumpUntil(gone);
+    w.Idle();
+    EXPECT_EQ(Descriptions(w), now) << step;
+  }
+  w.form->SetFileMask("*.gif;*.png;*.jpeg");
+  w.Idle();
+  EXPECT_EQ(Descriptions(w), now) << "read again for a mask";
+  dialogtest::Screenshot(w.form->Handle(), "main-thumbs-replaced");
 }

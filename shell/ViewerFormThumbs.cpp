@@ -30,23 +30,23 @@ class TThumbListLink : public tThumbListHost {
     list_.ThumbNames = nullptr;
     list_.ThumbCaptions = nullptr;
   }
-  // A new folder: the images of the last one go.
+  // A new folder, or the same one shown afresh: the images of the last pass go, and no entry
+  // keeps an index that the new pass gives to another file's image.
   void Clear() {
     images_.Clear();
     lines_.clear();
     captions_.clear();
+    lastIndex_ = -1;
+    list_.ResetThumbnails();
+    list_.ResumeThumbnails();
   }
-  void CaptionAdded(const std::string& caption) { captions_.push_back(caption); }
   // A renamed file finds its image again under the new name when the list is re-read.
   void Rename(const std::string& oldName, const std::string& newName) {
-    for (std::string& line : lines_) {
-      const size_t eq = line.find('=');
-      if (eq != std::string::npos && Platform().CompareTextLocale(line.substr(0, eq), oldName) == 0)
-        line = newName + line.substr(eq);
-    }
+    RenameLines(oldName, newName);
   }
 
-  int AddImage(const tMemBmp& image, const tMemBmp& mask) override {
+  int AddImage(const std::string& name, const tMemBmp& image, const tMemBmp& mask,
+               const std::string& caption) override {
     TBitmap picture, bits;
     picture.Assign(AssignToBitmap(const_cast<tMemBmp&>(image)));
     bits.Assign(AssignToBitmap(const_cast<tMemBmp&>(mask)));
@@ -58,10 +58,23 @@ class TThumbListLink : public tThumbListHost {
       blank.SetSize(images_.Width(), images_.Height());
       images_.Add(blank);
     }
+    // The caption goes in with its image: the entry is redrawn as soon as it learns the index,
+    // and a row drawn without its caption would keep showing none.
+    captions_.resize(static_cast<size_t>(lastIndex_));
+    captions_.push_back(caption);
+    lines_.push_back(name + "=" + std::to_string(lastIndex_));
     return lastIndex_;
   }
+  void ImageGone(const std::string& name) override {
+    // Its lines stay, under a name that matches no file.
+    RenameLines(name, tDirectoryView::kGoneEntry);
+    const int i = list_.IndexOfName(name);
+    if (TSrchRec* entry = list_.Entry(i)) {
+      entry->ThumbIndex = -1;
+      list_.RedrawItem(i);
+    }
+  }
   TSrchRec* FindEntry(const std::string& name) override {
-    lines_.push_back(name + "=" + std::to_string(lastIndex_));
     const int i = list_.IndexOfName(name);
     return i >= 0 ? list_.Entry(i) : nullptr;
   }
@@ -72,6 +85,14 @@ class TThumbListLink : public tThumbListHost {
   TSrchRec* CurrentEntry() override { return list_.Entry(list_.ItemIndex()); }
 
  private:
+  void RenameLines(const std::string& oldName, const std::string& newName) {
+    for (std::string& line : lines_) {
+      const size_t eq = line.find('=');
+      if (eq != std::string::npos && Platform().CompareTextLocale(line.substr(0, eq), oldName) == 0)
+        line = newName + line.substr(eq);
+    }
+  }
+
   TOrvex_FileList& list_;
   TImageList images_;
   std::vector<std::string> lines_, captions_;
@@ -183,11 +204,7 @@ void TViewerForm::MakeThumbView() {
   TThumbListLink* linked = link.get();
   ThumbLink = std::move(link);
   ThumbView = std::make_unique<tDirectoryView>(*db, linked);
-  ThumbView->OnItemAdded = [this, linked] {
-    if (ThumbView && !ThumbView->Captions().empty())
-      linked->CaptionAdded(ThumbView->Captions().back());
-    Thumbs->ShowThumbStatus();
-  };
+  ThumbView->OnItemAdded = [this] { Thumbs->ShowThumbStatus(); };
 }
 
 bool TViewerForm::IsClosing() const {

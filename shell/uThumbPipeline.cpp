@@ -9,14 +9,16 @@ void tThumbPipeline::Start() {
   // A new folder (or the same one opened again) is not bound by a request made before.
   MakeNow = false;
   if (!host_.MasterSwitch() || !host_.View()) {
-    Report();
-    ThumbState = kIdle;
+    ReportAndRest();
     return;
   }
   ThumbState = kShowing;
   ScanIndex = 0;
-  ++Pass;
+  const uintptr_t pass = ++Pass;
   host_.EnableCommandButtons(false);
+  // Disabling the buttons lets messages through: a pass started among them has shown the folder
+  // already (and may have ended); opening it again would drop what that pass showed.
+  if (pass != Pass || host_.IsClosing()) return;
   tThumbPipelineView& view = *host_.View();
   view.OpenFolder();
   if (view.VolumeKnown()) host_.PlayEventSound(1);
@@ -47,14 +49,13 @@ void tThumbPipeline::StartFolderUpdate() {
     Pending = false;
     ThumbState = kUpdating;
     host_.SetStatus(Format("%d + ...", {view->StoredCount()}));
+    const uintptr_t pass = Pass;
     host_.EnableCommandButtons(false);
-    if (host_.IsClosing()) return;
+    if (host_.IsClosing() || pass != Pass) return;  // a new pass began meanwhile
     view->BeginUpdate();
     if (host_.IsClosing()) return;
     host_.Post(WM_THUMBS_BUILD, ++Pass);
-  } else {
-    Report();
-    ThumbState = kIdle;
+  } else if (ReportAndRest()) {
     host_.EnableCommandButtons(true);
   }
 }
@@ -72,6 +73,7 @@ void tThumbPipeline::Build(uintptr_t pass) {
   host_.EnableCommandButtons(true);
   host_.ThumbnailsChanged();
   Report();
+  if (pass != Pass) return;  // a new pass began while the report let messages through
   if (view->VolumeKnown()) host_.PlayEventSound(2);
   if (Pending)
     StartFolderUpdate();
@@ -112,10 +114,17 @@ void tThumbPipeline::Report() {
   ShowThumbStatus();
 }
 
+bool tThumbPipeline::ReportAndRest() {
+  const uintptr_t pass = Pass;
+  Report();
+  if (pass != Pass) return false;
+  ThumbState = kIdle;
+  return true;
+}
+
 void tThumbPipeline::ReportCounts() {
   if (ThumbState != kIdle) return;
-  Report();
-  ThumbState = kIdle;
+  ReportAndRest();
 }
 
 void tThumbPipeline::ShowThumbStatus() {

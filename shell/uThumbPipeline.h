@@ -95,5 +95,8 @@ class tThumbPipeline {
 
  private:
   void Report();
+  // Reports, then goes idle unless a new pass began while the report let messages through (the
+  // new pass owns the state then); true when it went idle.
+  bool ReportAndRest();
   tThumbPipelineHost& host_;
 };

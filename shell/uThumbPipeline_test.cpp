@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -63,7 +64,11 @@ struct Window : tThumbPipelineHost {
   }
   bool MasterSwitch() override { return master; }
   void SetStatus(const std::string& t) override { statuses.push_back(t); }
-  void EnableCommandButtons(bool e) override { buttons.push_back(e); }
+  // Disabling, like the window's, lets the pending messages through.
+  void EnableCommandButtons(bool e) override {
+    buttons.push_back(e);
+    if (!e) ProcessMessages();
+  }
   void PlayEventSound(int e) override { sounds.push_back(e); }
   void Stopwatch(bool start) override { stopwatch += start ? 1 : -1; }
   int ListThumbnailCount() override { return folder.shown; }
@@ -336,4 +341,69 @@ TEST(ThumbPipeline, ResetMakesANewViewAndStartsAgain) {
   EXPECT_EQ(w.resets, 1);
   ASSERT_EQ(w.queue.size(), 1u);
   EXPECT_EQ(w.queue.front().id, WM_THUMBS_START);
+}
+
+TEST(ThumbPipeline, ARestartWhileAPassReportsKeepsTheNewPass) {
+  // Reporting lets the other messages through; a folder change among them starts a new pass,
+  // which owns the state from then on: it shows its thumbnails, updates its folder and reports.
+  struct Case {
+    const char* when;
+    bool omitted;
+    bool byCommand;  // the counts reported after a command, with no pass running
+    int begins, reports;
+  } cases[] = {
+      {"at the end of an update", false, false, 2, 2},
+      {"at the end of a pass over an omitted folder", true, false, 0, 2},
+      {"while a command's counts are shown", false, true, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    Window w;
+    w.folder.omitted = c.omitted;
+    bool restarted = false;
+    w.duringProcessing = [&] {
+      if (restarted || w.pipeline.ThumbState != tThumbPipeline::kReporting) return;
+      restarted = true;
+      w.pipeline.Start();
+    };
+    if (c.byCommand)
+      w.pipeline.ReportCounts();
+    else
+      w.Post(WM_THUMBS_START);
+    w.Run();
+    EXPECT_TRUE(restarted);
+    EXPECT_EQ(w.folder.opens, c.byCommand ? 1 : 2);
+    EXPECT_EQ(w.folder.begins, c.begins);
+    EXPECT_EQ(std::count(w.statuses.begin(), w.statuses.end(), "40 active (50 total)"),
+              c.reports);
+    EXPECT_EQ(w.pipeline.ThumbState, tThumbPipeline::kIdle);
+    EXPECT_TRUE(w.buttons.back());
+  }
+}
+
+TEST(ThumbPipeline, APassStartedWhileTheButtonsAreDisabledIsTheOnlyOne) {
+  // A folder change handled while a starting (or updating) pass disables the buttons runs the
+  // whole of its own pass there; the pass it interrupted does nothing more, so the folder keeps
+  // what the new pass showed.
+  for (const bool updating : {false, true}) {
+    SCOPED_TRACE(updating ? "while the update starts" : "while the pass starts");
+    Window w;
+    bool nested = false;
+    w.duringProcessing = [&] {
+      const int state = updating ? tThumbPipeline::kUpdating : tThumbPipeline::kShowing;
+      if (nested || w.pipeline.ThumbState != state) return;
+      nested = true;
+      w.Post(WM_THUMBS_START);
+      w.Run();
+    };
+    w.Post(WM_THUMBS_START);
+    w.Run();
+    EXPECT_TRUE(nested);
+    EXPECT_EQ(w.folder.opens, updating ? 2 : 1);
+    EXPECT_EQ(w.folder.shown, 3);
+    EXPECT_EQ(w.folder.begins, 1);
+    EXPECT_EQ(w.pipeline.ThumbState, tThumbPipeline::kIdle);
+    EXPECT_TRUE(w.queue.empty());
+    EXPECT_TRUE(w.buttons.back());
+  }
 }

@@ -419,7 +419,7 @@ void tDirectoryView::AddItem(const std::string& name, const std::string& caption
     const int box = Database.BoxSize();
     tBoxImage image =
         (status == 'D' || !picture) ? BlankBoxImage(box) : CenteredBoxImage(*picture, box);
-    const int index = Host->AddImage(*image.Image, *image.Mask);
+    const int index = Host->AddImage(name, *image.Image, *image.Mask, caption);
     if (TSrchRec* entry = Host->FindEntry(name)) {
       entry->ThumbIndex = index;
       Host->EntryChanged(*entry);
@@ -440,7 +440,9 @@ void tDirectoryView::RenameFile(const std::string& oldName, const std::string& n
 }
 
 void tDirectoryView::MarkItemGone(int i) {
-  if (i >= 0 && size_t(i) < names_.size()) names_[size_t(i)] = kGoneEntry;
+  if (i < 0 || size_t(i) >= names_.size() || names_[size_t(i)] == kGoneEntry) return;
+  if (Host) Host->ImageGone(names_[size_t(i)]);
+  names_[size_t(i)] = kGoneEntry;
 }
 
 int64_t tDirectoryView::RecordOfItem(int i) const {

@@ -54,9 +54,14 @@ class tThumbnailView {
 class tThumbListHost {
  public:
   virtual ~tThumbListHost() = default;
-  // Adds a box-sized image and its mask (1 where the box is empty) to the list's images and
-  // returns its index.
-  virtual int AddImage(const tMemBmp& image, const tMemBmp& mask) = 0;
+  // Adds a box-sized image and its mask (1 where the box is empty) to the list's images, with the
+  // description drawn beside it, as the image of that file name (an entry read again finds it),
+  // and returns its index. Both are in place before the entry that shows them is redrawn.
+  virtual int AddImage(const std::string& name, const tMemBmp& image, const tMemBmp& mask,
+                       const std::string& caption) = 0;
+  // The file's image is no longer its own (the file changed or went): an entry of that name,
+  // now or read again, shows none until a new image is added for it.
+  virtual void ImageGone(const std::string& name) = 0;
   // The list's entry of that file name, or null.
   virtual TSrchRec* FindEntry(const std::string& name) = 0;
   // The entry's image changed: redraw it (unless the list is being updated).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -20,6 +21,8 @@ class tListHost : public tThumbListHost {
  public:
   std::map<std::string, std::unique_ptr<TSrchRec>> entries;
   std::vector<std::pair<int, int>> images;  // width, height
+  std::vector<std::string> captions;        // by image
+  std::vector<std::string> gone;            // names whose image went
   int redraws = 0;
   std::string current;
 
@@ -28,16 +31,27 @@ class tListHost : public tThumbListHost {
     item.Name = name;
     entries[name] = std::make_unique<TSrchRec>(item, static_cast<int32_t>(entries.size() + 1));
   }
-  int AddImage(const tMemBmp& image, const tMemBmp& mask) override {
+  int AddImage(const std::string&, const tMemBmp& image, const tMemBmp& mask,
+               const std::string& caption) override {
     EXPECT_EQ(mask.Width(), image.Width());
     images.emplace_back(image.Width(), image.Height());
+    captions.push_back(caption);
     return static_cast<int>(images.size()) - 1;
+  }
+  void ImageGone(const std::string& name) override {
+    gone.push_back(name);
+    if (TSrchRec* entry = FindEntry(name)) entry->ThumbIndex = -1;
   }
   TSrchRec* FindEntry(const std::string& name) override {
     auto it = entries.find(name);
     return it == entries.end() ? nullptr : it->second.get();
   }
-  void EntryChanged(TSrchRec&) override { ++redraws; }
+  // An entry is redrawn once its image and caption are both there to draw.
+  void EntryChanged(TSrchRec& entry) override {
+    ++redraws;
+    EXPECT_GE(entry.ThumbIndex, 0);
+    EXPECT_LT(entry.ThumbIndex, static_cast<int>(captions.size())) << entry.Name;
+  }
   TSrchRec* CurrentEntry() override { return FindEntry(current); }
 };
 
@@ -204,6 +218,31 @@ TEST_F(ThumbViewTest, LargeJpegIsDecodedAtAReducedScale) {
   EXPECT_LT(sum / count, 3.0);
 }
 
+// The file list learns which images are no longer their files' own: a changed file's entry
+// loses its old image before it gets the new one, and a vanished file's image is given up.
+TEST_F(ThumbViewTest, AFileListLearnsWhichImagesWent) {
+  MakeFolder("thumbview_gone");
+  tThumbnails db(base_);
+  Scan(*View(db));
+  const fs::path changed = dir_ / "pics" / "a.png";
+  fs::last_write_time(changed, fs::last_write_time(changed) - std::chrono::hours(24 * 365 * 5));
+  fs::remove(dir_ / "pics" / "b.gif");
+
+  tListHost host;
+  for (const char* n : {"a.png", "c.jpg", "readme.txt", "junk.xyz"}) host.Add(n);
+  auto view = View(db, &host);
+  for (int i = 0; i < view->ItemCount; ++i) view->ShowStoredThumbnail(i);
+  ASSERT_EQ(host.images.size(), 3u);
+  const int old = host.FindEntry("a.png")->ThumbIndex;
+  Scan(*view);
+  std::sort(host.gone.begin(), host.gone.end());
+  EXPECT_EQ(host.gone, (std::vector<std::string>{"a.png", "b.gif"}));
+  const int now = host.FindEntry("a.png")->ThumbIndex;
+  EXPECT_EQ(now, 3);
+  EXPECT_NE(now, old);
+  EXPECT_EQ(host.captions[size_t(now)], host.captions[size_t(old)]);  // the same picture
+}
+
 TEST_F(ThumbViewTest, ChangedDeletedAndAddedFiles) {
   MakeFolder("thumbview_changes");
   tThumbnails db(base_);
@@ -264,6 +303,8 @@ TEST_F(ThumbViewTest, FileListGetsItsImagesAndCaptions) {
   for (int i = 0; i < view->ItemCount; ++i) view->ShowStoredThumbnail(i);
   EXPECT_EQ(second.images.size(), 3u);
   EXPECT_EQ(view->Captions().size(), 3u);
+  EXPECT_EQ(second.captions, view->Captions());
+  EXPECT_EQ(second.redraws, 3);
   Scan(*view);
   EXPECT_EQ(view->Counters().Unchanged, 3);
   std::vector<uint32_t> records;
