@@ -146,7 +146,11 @@ TEST_F(HttpCliTest, HostileServersEndWithAnError) {
     bodySize_ = 0;
     EXPECT_EQ(Get(web.Url(c.path), &code, c.timeout, c.maxBody), c.message) << c.path;
     EXPECT_EQ(code, c.code) << c.path;
-    EXPECT_LE(bodySize_, kHttpMaxDocumentSize) << c.path;
+    // A request without a size limit is bounded by its deadline alone: what arrives until then
+    // depends on the machine's speed.
+    if (c.maxBody == kHttpMaxDocumentSize) {
+      EXPECT_LE(bodySize_, kHttpMaxDocumentSize) << c.path;
+    }
   }
 }
 
