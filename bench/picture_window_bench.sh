@@ -2,8 +2,8 @@
 # The picture window's road against the decoder alone: time from the start of a Windows program
 # to the first full paint of a 24-megapixel JPEG in its picture window, under Wine, against the
 # same file's decode by libjpeg-turbo's djpeg (native) and against a bare Windows program that
-# decodes with the same libjpeg into a DIB section and paints it (the floor Wine sets), in one
-# run; then the same for the 150x103 test photo, whose time is the fixed cost. The large picture
+# decodes with the same libjpeg into a DIB section and paints it (the floor Wine sets), also
+# furnished with the picture window's buttons, status bar and scrolling box, in one run; then the same for the 150x103 test photo, whose time is the fixed cost. The large picture
 # is the test photo enlarged to 6000x4000 with a little noise, stored by cjpeg at quality 90.
 # Usage: bench/picture_window_bench.sh [runs] [preset]   (by default the one this machine runs)
 set -euo pipefail
@@ -38,6 +38,7 @@ tests/wine-session bash -c '
     for i in $(seq "$3"); do
       echo "== ours $f"; tests/wine-exec "$4" "$win" --steps
       echo "== floor $f"; tests/wine-exec "$5" "$win"
+      echo "== furnished $f"; tests/wine-exec "$5" "$win" --furnished
     done
   done' bench "$photo" "$small" "$runs" "$ours" "$floor" | tee "$dir/picture_window.txt"
 # best: field (ms or MB) of one program's runs on one file, the least of them.
@@ -58,11 +59,14 @@ djpeg_ms() {
 picture_mb=$(sed -n "s/^peak memory: .*picture \([0-9.]*\) MB/\1/p" "$dir/picture_window.txt" | head -n1)
 for f in "$photo" "$small"; do
   read -r theirs theircpu < <(djpeg_ms "$f")
-  o=$(best ours "$f" ms) fl=$(best floor "$f" ms) oc=$(best ours "$f" cpu) fc=$(best floor "$f" cpu)
+  o=$(best ours "$f" ms) fl=$(best floor "$f" ms) fu=$(best furnished "$f" ms)
+  ratio() { python3 -c "print(round($1/$2, 2))"; }
   echo "== $(basename "$f"): start to first full paint (best of $runs) ours ${o} ms, bare program" \
-    "${fl} ms, djpeg -bmp ${theirs} ms; ratio to djpeg $(python3 -c "print(round($o/$theirs, 2))")," \
-    "to the bare program $(python3 -c "print(round($o/$fl, 2))")"
-  echo "   processor time: ours ${oc} ms, bare program ${fc} ms, djpeg ${theircpu} ms (mean)"
-  echo "   peak memory: ours $(best ours "$f" mb) MB, bare program $(best floor "$f" mb) MB"
+    "${fl} ms, furnished ${fu} ms, djpeg -bmp ${theirs} ms; ratio to djpeg $(ratio "$o" "$theirs")" \
+    "(bare program $(ratio "$fl" "$theirs"), furnished $(ratio "$fu" "$theirs"))"
+  echo "   processor time: ours $(best ours "$f" cpu) ms, bare program $(best floor "$f" cpu) ms," \
+    "furnished $(best furnished "$f" cpu) ms, djpeg ${theircpu} ms (mean)"
+  echo "   peak memory: ours $(best ours "$f" mb) MB, bare program $(best floor "$f" mb) MB," \
+    "furnished $(best furnished "$f" mb) MB"
 done
 echo "   (the large picture holds ${picture_mb} MB)"
