@@ -271,8 +271,10 @@ void TPictureWindow::ShowBitmap(tMemBmp& picture, bool partial, bool turned) {
   r.Options = GraphicOptions;
   HBITMAP made = nullptr;
   try {
+    // The bitmap is made over the picture's own rows where it can be: a large picture is held
+    // once, and each partial paint of a picture that arrives in passes costs no copy.
     tMemBmpPtr shown = BuildDisplayPicture(picture, r);
-    made = AssignToBitmap(shown ? *shown : picture);
+    made = ShareAsBitmap(shown ? *shown : picture);
   } catch (const std::exception&) {
     // Out of memory for the working copy: what was shown stays.
     return;
