@@ -44,7 +44,9 @@ TEST(ButtonHint, ShowsAfterThePauseAndGoesAgain) {
   const bool showHint = Application.ShowHint;
   const int pause = Application.HintPause, hidePause = Application.HintHidePause;
   Application.HintPause = 400;
-  Application.HintHidePause = 1500;
+  // Long while the hint is looked at: on a loaded machine the test may come to look only after
+  // a short hide pause has already taken it away.
+  Application.HintHidePause = 600000;
 
   const auto shows = [] { return dialogtest::PumpUntil([] { return ControlHintShowing(); }); };
   // Leaving a button is seen a little later than the pointer's arrival (it is polled for).
@@ -81,19 +83,18 @@ TEST(ButtonHint, ShowsAfterThePauseAndGoesAgain) {
   EXPECT_GT(r.top, at.y);
   EXPECT_LE(r.left, at.x + 1);
   dialogtest::Screenshot(GetDesktopWindow(), "button-hint");
-  // The hide pause ends it; resting there does not bring it back.
+  // A click takes it away (the hide pause is long here, so that only the click can).
+  testsupport::MouseClick();
   EXPECT_TRUE(dialogtest::PumpUntil([] { return !ControlHintShowing(); }));
-  PumpFor(1000);
-  EXPECT_EQ(ShownHint(), "");
-  // Away and back: again after the pause; a click takes it away (the hide pause is long here,
-  // so that only the click can).
-  Application.HintHidePause = 600000;
+  // Away and back: again after the pause; the hide pause ends it, and resting there does not
+  // bring it back.
+  Application.HintHidePause = 4000;
   away();
   onto();
   EXPECT_TRUE(shows());
-  testsupport::MouseClick();
   EXPECT_TRUE(dialogtest::PumpUntil([] { return !ControlHintShowing(); }));
-  Application.HintHidePause = 1500;
+  PumpFor(1000);
+  EXPECT_EQ(ShownHint(), "");
   // With hints off nothing shows.
   Application.ShowHint = false;
   away();
