@@ -130,6 +130,8 @@ TPictureWindow::TPictureWindow(TComponent* owner) : TForm(owner) {
   OnMessage(WM_GRAPHIC_DONE, [this](WPARAM, LPARAM) -> LRESULT {
     if (Decoder && Decoder->ErrorCode != 0 && OwnerForm) OwnerForm->PlayEventSound(0);
     Replaying = 0;
+    // The finished picture is drawn before the buttons take their new states.
+    PaintBox->Update();
     DecodingEnded();
     ShowStatus(psDone);
     return 0;
