@@ -33,6 +33,8 @@ LRESULT CALLBACK BeforeMessage(int code, WPARAM w, LPARAM l) {
     };
     if (m->message == WM_GRAPHIC_PROGRESS && m->wParam == 0) first(steps.Progress);
     if (m->message == WM_GRAPHIC_DONE) first(steps.Done);
+    // The paint may also be asked for at once (sent, not posted).
+    if (m->message == WM_PAINT && m->hwnd == paintBox && steps.Progress != 0) first(steps.Paint);
   }
   return CallNextHookEx(nullptr, code, w, l);
 }
@@ -56,8 +58,12 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "usage: picture_window_bench FILE [--steps]\n");
     return 2;
   }
-  HHOOK sent = SetWindowsHookExW(WH_CALLWNDPROC, &BeforeMessage, nullptr, GetCurrentThreadId());
-  HHOOK posted = SetWindowsHookExW(WH_GETMESSAGE, &PostedMessage, nullptr, GetCurrentThreadId());
+  // The hooks cost each message some time under Wine: only a run that shows the steps has them.
+  HHOOK sent = nullptr, posted = nullptr;
+  if (showSteps) {
+    sent = SetWindowsHookExW(WH_CALLWNDPROC, &BeforeMessage, nullptr, GetCurrentThreadId());
+    posted = SetWindowsHookExW(WH_GETMESSAGE, &PostedMessage, nullptr, GetCurrentThreadId());
+  }
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
   InstallWin32Platform();
@@ -87,8 +93,8 @@ int wmain(int argc, wchar_t** argv) {
     if (Application.Terminated) return 1;
   }
   const double total = MillisecondsSinceStart(), cpu = CpuMilliseconds();
-  UnhookWindowsHookEx(sent);
-  UnhookWindowsHookEx(posted);
+  if (sent) UnhookWindowsHookEx(sent);
+  if (posted) UnhookWindowsHookEx(posted);
   const double picture = w->Decoder->Bitmap ? w->Decoder->Bitmap->FileSize / 1048576.0 : 0;
   std::printf("first full paint: %.0f ms (%dx%d), cpu %.0f ms\n", total, w->Decoder->Width,
               w->Decoder->Height, cpu);

@@ -36,10 +36,12 @@ tests/wine-session bash -c '
   for f in "$1" "$2"; do
     win=$(echo "Z:$f" | tr / \\\\)
     for i in $(seq "$3"); do
-      echo "== ours $f"; tests/wine-exec "$4" "$win" --steps
+      echo "== ours $f"; tests/wine-exec "$4" "$win"
       echo "== floor $f"; tests/wine-exec "$5" "$win"
       echo "== furnished $f"; tests/wine-exec "$5" "$win" --furnished
     done
+    # Where the time went, from one more run with the hooks that watch the steps (they cost time).
+    echo "== steps $f"; tests/wine-exec "$4" "$win" --steps
   done' bench "$photo" "$small" "$runs" "$ours" "$floor" | tee "$dir/picture_window.txt"
 # best: field (ms or MB) of one program's runs on one file, the least of them.
 best() {
