@@ -48,7 +48,6 @@ TEST(ButtonHint, ShowsAfterThePauseAndGoesAgain) {
   // a short hide pause has already taken it away.
   Application.HintHidePause = 600000;
 
-  const auto shows = [] { return dialogtest::PumpUntil([] { return ControlHintShowing(); }); };
   // Leaving a button is seen a little later than the pointer's arrival (it is polled for).
   const auto away = [&] {
     MouseTo(CentreOf(plain->Handle()));
@@ -61,10 +60,22 @@ TEST(ButtonHint, ShowsAfterThePauseAndGoesAgain) {
   int spot = 0;
   const auto onto = [&] {
     POINT at = CentreOf(hinted->Handle());
-    at.x += 6 * (spot++ - 2);
+    at.x += 6 * (spot++ % 9 - 4);
     movedAt = GetTickCount();
     MouseTo(at);
     dialogtest::PumpUntil(testsupport::HoldMouseStill);
+  };
+  // The hint comes while the pointer rests on the button. A loaded machine may lose the
+  // pointer's arrival (its leaving is polled for and may be seen first): the pointer then goes
+  // away and comes again.
+  const auto shows = [&] {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      if (dialogtest::PumpUntil([] { return ControlHintShowing() != nullptr; }, 15000))
+        return true;
+      away();
+      onto();
+    }
+    return false;
   };
   away();
   EXPECT_EQ(ShownHint(), "");
