@@ -194,8 +194,8 @@ int tHuffman::DecodeSlowly(tInput& in, uint32_t flip) const {
   return -1;
 }
 
-int Unstore(tInput& in, tOutput& out, uint32_t packedSize) {
-  for (uint32_t left = packedSize; left > 0;) {
+int CopyStored(tInput& in, tOutput& out, uint32_t length) {
+  for (uint32_t left = length; left > 0;) {
     uint32_t room = 0;
     uint8_t* to = out.Space(room);
     const uint32_t n = std::min(left, room);
@@ -206,6 +206,11 @@ int Unstore(tInput& in, tOutput& out, uint32_t packedSize) {
     if (out.Failed()) return kZipWriteError;
     left -= n;
   }
+  return 0;
+}
+
+int Unstore(tInput& in, tOutput& out, uint32_t packedSize) {
+  if (const int error = CopyStored(in, out, packedSize)) return error;
   return out.Flush() ? 0 : kZipWriteError;
 }
 

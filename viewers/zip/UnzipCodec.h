@@ -161,6 +161,8 @@ class tHuffman {
   uint32_t fastMask_ = 0;
 };
 
+// Copies length bytes as they stand from the input to the output: 0 or the error's code.
+int CopyStored(tInput& in, tOutput& out, uint32_t length);
 // Method 0: the data as it is.
 int Unstore(tInput& in, tOutput& out, uint32_t packedSize);
 int Inflate(tInput& in, tOutput& out);

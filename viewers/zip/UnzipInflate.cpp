@@ -23,18 +23,7 @@ int StoredBlock(tInput& in, tOutput& out) {
   const uint32_t nlen = in.Get(16);
   if (in.Overrun()) return kZipReadError;
   if ((len ^ 0xFFFFu) != nlen) return kZipBadData;
-  for (uint32_t left = len; left > 0;) {
-    uint32_t room = 0;
-    uint8_t* to = out.Space(room);
-    const uint32_t n = left < room ? left : room;
-    uint32_t got = 0;
-    const bool whole = in.ReadBytes(to, n, got);
-    out.Commit(got);
-    if (!whole) return in.Aborted() ? kZipAborted : kZipReadError;
-    if (out.Failed()) return kZipWriteError;
-    left -= n;
-  }
-  return 0;
+  return CopyStored(in, out, len);
 }
 
 int CodedBlock(tInput& in, tOutput& out, const tHuffman& lit, const tHuffman& dist) {
