@@ -242,7 +242,11 @@ TEST_F(ScreenSaverProgram, MusicOnlyAndUnreadableScriptsCloseOnInput) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(saver.Running(1500));
     PostMessageW(window, WM_LBUTTONDOWN, 0, MAKELPARAM(3, 3));
-    EXPECT_TRUE(saver.Ends()) << lines[0];
+    // Said on a failure: a show still on the screen lost the click; a hidden one hung on its
+    // way out (the music device's stop, or the process's end).
+    EXPECT_TRUE(saver.Ends()) << lines[0] << (IsWindow(window) && IsWindowVisible(window)
+                                                  ? ": the show is still on the screen"
+                                                  : ": the show is gone but the process runs");
   }
 }
 
