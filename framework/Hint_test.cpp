@@ -31,6 +31,47 @@ void PumpFor(int ms) {
     Sleep(10);
   }
 }
+
+// Moves the real pointer between a resting place and a control with a hint.
+class tHintPointer {
+ public:
+  explicit tHintPointer(TWindow* restOn) : rest_(restOn) {}
+  // Leaving a control is seen a little later than the pointer's arrival (it is polled for).
+  void Away() {
+    MouseTo(CentreOf(rest_->Handle()));
+    dialogtest::PumpUntil(testsupport::HoldMouseStill);
+    PumpFor(1000);
+    // Leaving takes a shown hint away.
+    dialogtest::PumpUntil([] { return !ControlHintShowing(); }, 15000);
+  }
+  // Onto the control at a new spot each time: a move to where the pointer last was in this
+  // program may not reach it. The spots stay within an 80-pixel-wide control.
+  void Onto(TWindow* control) {
+    target_ = control;
+    POINT at = CentreOf(control->Handle());
+    at.x += 6 * (spot_++ % 9 - 4);
+    MovedAt = GetTickCount();
+    MouseTo(at);
+    dialogtest::PumpUntil(testsupport::HoldMouseStill);
+  }
+  // The hint (its text) comes while the pointer rests on the control. A loaded machine may lose the
+  // pointer's arrival (its leaving is polled for and may be seen first): the pointer then goes
+  // away and comes again.
+  bool Shows(const std::string& text) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      if (dialogtest::PumpUntil([&] { return ShownHint() == text; }, 15000)) return true;
+      Away();
+      Onto(target_);
+    }
+    return false;
+  }
+  DWORD MovedAt = 0;
+
+ private:
+  TWindow* rest_;
+  TWindow* target_ = nullptr;
+  int spot_ = 0;
+};
 }  // namespace
 
 TEST(ButtonHint, ShowsAfterThePauseAndGoesAgain) {
@@ -48,43 +89,15 @@ TEST(ButtonHint, ShowsAfterThePauseAndGoesAgain) {
   // a short hide pause has already taken it away.
   Application.HintHidePause = 600000;
 
-  // Leaving a button is seen a little later than the pointer's arrival (it is polled for).
-  const auto away = [&] {
-    MouseTo(CentreOf(plain->Handle()));
-    dialogtest::PumpUntil(testsupport::HoldMouseStill);
-    PumpFor(1000);
-  };
-  DWORD movedAt = 0;
-  // Onto the button at a new spot each time: a move to where the pointer last was in this
-  // program may not reach it.
-  int spot = 0;
-  const auto onto = [&] {
-    POINT at = CentreOf(hinted->Handle());
-    at.x += 6 * (spot++ % 9 - 4);
-    movedAt = GetTickCount();
-    MouseTo(at);
-    dialogtest::PumpUntil(testsupport::HoldMouseStill);
-  };
-  // The hint comes while the pointer rests on the button. A loaded machine may lose the
-  // pointer's arrival (its leaving is polled for and may be seen first): the pointer then goes
-  // away and comes again.
-  const auto shows = [&] {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      if (dialogtest::PumpUntil([] { return ControlHintShowing() != nullptr; }, 15000))
-        return true;
-      away();
-      onto();
-    }
-    return false;
-  };
-  away();
+  tHintPointer pointer(plain);
+  pointer.Away();
   EXPECT_EQ(ShownHint(), "");
-  onto();
+  pointer.Onto(hinted);
   // Only while the pause cannot have passed yet (a loaded machine may take longer to get here).
-  if (GetTickCount() - movedAt < static_cast<DWORD>(Application.HintPause)) {
+  if (GetTickCount() - pointer.MovedAt < static_cast<DWORD>(Application.HintPause)) {
     EXPECT_EQ(ShownHint(), "") << "before the pause";
   }
-  ASSERT_TRUE(shows());
+  ASSERT_TRUE(pointer.Shows("What the button does"));
   EXPECT_EQ(ShownHint(), "What the button does");
   // Below the mouse pointer.
   RECT r;
@@ -100,16 +113,16 @@ TEST(ButtonHint, ShowsAfterThePauseAndGoesAgain) {
   // Away and back: again after the pause; the hide pause ends it, and resting there does not
   // bring it back.
   Application.HintHidePause = 4000;
-  away();
-  onto();
-  EXPECT_TRUE(shows());
+  pointer.Away();
+  pointer.Onto(hinted);
+  EXPECT_TRUE(pointer.Shows("What the button does"));
   EXPECT_TRUE(dialogtest::PumpUntil([] { return !ControlHintShowing(); }));
   PumpFor(1000);
   EXPECT_EQ(ShownHint(), "");
   // With hints off nothing shows.
   Application.ShowHint = false;
-  away();
-  onto();
+  pointer.Away();
+  pointer.Onto(hinted);
   PumpFor(1500);
   EXPECT_EQ(ShownHint(), "");
   Application.ShowHint = showHint;
@@ -142,22 +155,23 @@ TEST(ButtonHint, EditsAndPaintedWindowsShowTheirs) {
   painted->Hint = "Volume";
   form.Show();
   SetForegroundWindow(form.Handle());
-  const int pause = Application.HintPause;
+  const int pause = Application.HintPause, hidePause = Application.HintHidePause;
   Application.HintPause = 300;
+  // Long, so that a loaded machine cannot take the hint away before it is looked at.
+  Application.HintHidePause = 600000;
   struct Case {
     TWindow* control;
     const char* hint;
   } cases[] = {{edit, "New name"}, {painted, "Volume"}};
+  tHintPointer pointer(away);
   for (const Case& c : cases) {
-    MouseTo(CentreOf(away->Handle()));
-    dialogtest::PumpUntil(testsupport::HoldMouseStill);
-    PumpFor(1000);
-    MouseTo(CentreOf(c.control->Handle()));
-    dialogtest::PumpUntil(testsupport::HoldMouseStill);
-    EXPECT_TRUE(dialogtest::PumpUntil([] { return ControlHintShowing(); })) << c.hint;
+    pointer.Away();
+    pointer.Onto(c.control);
+    EXPECT_TRUE(pointer.Shows(c.hint)) << c.hint;
     EXPECT_EQ(ShownHint(), c.hint);
   }
   Application.HintPause = pause;
+  Application.HintHidePause = hidePause;
   MouseTo(POINT{0, 0});
   PumpFor(100);
 }
