@@ -5,8 +5,12 @@
 # bytes): "big", about 1 GB packed in 1,400 entries, and "small", 20,000 files of 1 to 15 KB in
 # 200 folders (about 160 MB). Checks that every tool extracts the same files first, then times
 # each into a fresh folder in one hyperfine run per archive, and lists the peak memory; the
-# listing of the small archive against unzip -Z1 comes last.
-# Usage: bench/zip_bench.sh [runs]
+# listing of the small archive against unzip -Z1 comes last. The extracted files go to
+# ZIP_BENCH_OUT (build/bench when not set); a tmpfs there (ZIP_BENCH_OUT=/dev/shm, with 5.5 GB
+# free for the three tools' copies of the big archive's 1.8 GB) takes the disk's write-back out
+# of the wall times. Each run starts after a sync, so that
+# no run pays for writing back the files of the one before.
+# Usage: [ZIP_BENCH_OUT=folder] bench/zip_bench.sh [runs]
 set -euo pipefail
 . "$(dirname "$0")/common.sh" tavis_unzip 3 "$@"
 sevenzip=$(command -v 7zz || command -v 7z || true)
@@ -46,7 +50,7 @@ make_archive small 20000 1000 15000 200
 
 for name in big small; do
   archive=$dir/zip-$name.zip
-  out=$dir/zipout
+  out=${ZIP_BENCH_OUT:-$dir}/zipout
   echo "== $name: $(unzip -Z1 "$archive" | grep -vc '/$') files, $(stat -c %s "$archive") bytes"
   rm -rf "$out" && mkdir -p "$out"
   "$tool" -d "$out/ours" "$archive" >/dev/null
@@ -58,7 +62,7 @@ for name in big small; do
     diff -r "$out/ours" "$out/7z" >/dev/null || { echo "tavis_unzip and 7z differ"; exit 1; }
     commands+=(-n 7z "$sevenzip x -y -bd -o$out/7z $archive")
   fi
-  hyperfine -N --runs "$runs" --prepare "rm -rf $out/ours $out/infozip $out/7z" \
+  hyperfine -N --runs "$runs" --prepare "sh -c 'rm -rf $out/ours $out/infozip $out/7z && sync'" \
     --export-json "$dir/zip_$name.json" "${commands[@]}" >/dev/null 2>&1
   report "$dir/zip_$name.json" tavis_unzip cpu
   peak "$tool -d $out/ours $archive" "unzip -qq -o $archive -d $out/infozip" \
