@@ -160,6 +160,21 @@ TEST(TwainDialog, ListsTheSources) {
   }
 }
 
+// The main window offers acquisition only when the source manager lists a source: a manager
+// that is there but lists none leaves the button disabled.
+TEST(TwainDialog, TheMainWindowOffersAcquisitionOnlyWithASource) {
+  for (int sources : {0, 1, 3}) {
+    SCOPED_TRACE(sources);
+    UseDib("24", sources);
+    delete TwainDialog();  // the main window makes the dialog anew over this manager
+    auto* main = new TViewerForm(nullptr);
+    main->FinishCreate();
+    EXPECT_EQ(main->btnAcquire->Enabled(), sources > 0);
+    delete main;
+    delete TwainDialog();
+  }
+}
+
 TEST(TwainDialog, ScansIntoAPictureWindowAndCannotCloseMeanwhile) {
   UseDib("24", 1);
   // The main window makes the program's dialog: over the stand-in here.
