@@ -242,3 +242,30 @@ TEST_F(OptionsDialogTest, AChosenWallpaperIsKeptAtOnce) {
   delete d;
   EXPECT_EQ(settings.SlidePaper, WideToUtf8(chosen));
 }
+
+// A size radio chosen with the mouse: the labels show the database's size and the chosen one
+// (the size shown is 13 - code), and going back to the database's size shows it in both.
+TEST_F(OptionsDialogTest, ASizeRadioShowsTheChosenSizeBesideTheDatabases) {
+  auto dir = testsupport::ScratchDir("options_size_labels");
+  tThumbnails db((dir / "thumbs").string());
+  host.Database = &db;
+  const int code = db.ThumbnailSizeCode();
+  const std::string now = "Now: " + std::to_string(ThumbSizeNumber(code));
+  TOptionsDialog* d = Make();
+  d->Pages->SetPageIndex(6);
+  d->Show();
+  for (int chosen : {4, 12, code == 9 ? 8 : 9, code}) {
+    SCOPED_TRACE(chosen);
+    HWND radio = dialogtest::FindChild(d->grpSize->Handle(), L"Button",
+                                       std::to_string(ThumbSizeNumber(chosen)));
+    ASSERT_NE(radio, nullptr);
+    SendMessageW(radio, BM_CLICK, 0, 0);
+    EXPECT_EQ(d->ChosenSizeCode(), chosen);
+    EXPECT_EQ(d->lblSizeNow->Caption(), now);
+    EXPECT_EQ(d->lblSizeNew->Caption(), "New: " + std::to_string(ThumbSizeNumber(chosen)));
+  }
+  d->btnCancel->Click();
+  delete d;
+  EXPECT_EQ(db.ThumbnailSizeCode(), code);
+  db.Close();
+}
