@@ -55,8 +55,24 @@ class ShowWindows : public testing::Test {
     EXPECT_TRUE(ScriptLibraryEntry(lib, smWrite, freeNumber, s, replaced, lines));
     return freeNumber;
   }
+  // A manual show of these files whose music goes to a player of the test's own kind, which
+  // records its calls.
+  template <class Player>
+  TSlideShowWindow* StartWithFakeMusic(Player*& player, std::vector<std::string> files) {
+    TShowForm::MakeMusicPlayer = [this, &player] {
+      auto p = std::make_unique<Player>();
+      p->Calls = calls_;
+      player = p.get();
+      return std::unique_ptr<TMciPlayer>(std::move(p));
+    };
+    auto* show = StartSlideShow(&Application, nullptr, std::move(files), false, 0, "", 0, true, {});
+    TShowForm::MakeMusicPlayer = CreateMciPlayer;
+    dialogtest::Pump();
+    return show;
+  }
   fs::path dir_;
   std::string program_, ini_;
+  std::shared_ptr<std::vector<std::string>> calls_ = std::make_shared<std::vector<std::string>>();
 };
 
 TEST_F(ShowWindows, SettingsWindowLoadsTheChosenScriptAndSavesEveryKey) {
@@ -256,18 +272,8 @@ TEST_F(ShowWindows, VolumePanelAndMusicGoThroughThePlayer) {
     }
   };
   tNoMidiVolume* player = nullptr;
-  auto calls = std::make_shared<std::vector<std::string>>();
-  TShowForm::MakeMusicPlayer = [&] {
-    auto p = std::make_unique<tNoMidiVolume>();
-    p->Calls = calls;
-    player = p.get();
-    return std::unique_ptr<TMciPlayer>(std::move(p));
-  };
-  auto* show = StartSlideShow(&Application, nullptr, {File("red.bmp"), File("one.wav"), File("two.wav")},
-                              false, 0, "", 0, true, {});
-  TShowForm::MakeMusicPlayer = CreateMciPlayer;
+  auto* show = StartWithFakeMusic(player, {File("red.bmp"), File("one.wav"), File("two.wav")});
   HWND window = show->Handle();
-  dialogtest::Pump();
   ASSERT_NE(player, nullptr);
   EXPECT_EQ(show->VolPB->Level(false), 50);  // 0x8000 on both channels
   EXPECT_EQ(show->VolPB->Level(true), -1);
@@ -301,7 +307,41 @@ TEST_F(ShowWindows, VolumePanelAndMusicGoThroughThePlayer) {
   show->KeyPressed(VK_ESCAPE);
   dialogtest::PumpUntil([&] { return !IsWindow(window); });
   EXPECT_FALSE(IsWindow(window));
-  EXPECT_EQ(calls->back(), "Close");
+  EXPECT_EQ(calls_->back(), "Close");
+}
+
+// With "reset.mid" beside the program, the MIDI reset plays before each MIDI piece, but the
+// information panel names only the show's own music, never the reset.
+TEST_F(ShowWindows, TheInformationPanelNeverNamesTheMidiReset) {
+  wchar_t module[MAX_PATH];
+  GetModuleFileNameW(nullptr, module, MAX_PATH);
+  const fs::path reset = fs::path(module).parent_path() / "reset.mid";
+  std::error_code ec;
+  fs::remove(reset, ec);
+  testsupport::WriteFile(reset, testsupport::ReadFile(testsupport::TestData("media/f0.mid")));
+  testsupport::WriteFile(dir_ / "a.mid", testsupport::ReadFile(testsupport::TestData("media/f1.mid")));
+  testsupport::WriteFile(dir_ / "b.mid", testsupport::ReadFile(testsupport::TestData("media/f1.mid")));
+  TFakeMciPlayer* player = nullptr;
+  auto* show = StartWithFakeMusic(player, {File("red.bmp"), File("a.mid"), File("b.mid")});
+  HWND window = show->Handle();
+  ASSERT_NE(player, nullptr);
+  // Each step: the file the player plays and what the panel's music line says meanwhile.
+  const std::pair<std::string, std::string> steps[] = {
+      {reset.string(), "(no sound or music)"},
+      {File("a.mid"), "playing a.mid"},
+      {reset.string(), "playing a.mid"},
+      {File("b.mid"), "playing b.mid"}};
+  for (const auto& [file, line] : steps) {
+    SCOPED_TRACE(file);
+    EXPECT_TRUE(dialogtest::PumpUntil([&] { return player->FileName == file; }));
+    EXPECT_EQ(fs::path(player->FileName), fs::path(file));
+    EXPECT_EQ(show->IdLabels[3]->Caption(), line);
+    player->Advance(player->MediaLength);  // the end comes back as a posted message
+  }
+  show->KeyPressed(VK_ESCAPE);
+  dialogtest::PumpUntil([&] { return !IsWindow(window); });
+  EXPECT_FALSE(IsWindow(window));
+  fs::remove(reset, ec);
 }
 
 // A palette picture is drawn in its own palette, which the window offers the system.
