@@ -17,6 +17,8 @@
 #include "foundation/DialogDriver_test.h"
 #include "foundation/SoundMessageDialog.h"
 #include "foundation/uBuffStream.h"
+#include "foundation/uLocaleText.h"
+#include "foundation/uPlatform.h"
 #include "framework/Application.h"
 #include "framework/Button.h"
 #include "framework/ListView.h"
@@ -353,9 +355,24 @@ TEST_F(PrintTest, TextPagesCarryTheHeader) {
   ASSERT_TRUE(OpenTextWindow(nullptr, stream));
   auto* w = dynamic_cast<TTextWindow*>(Screen.Forms.back());
   w->LoadText();
+  // The header's date and time in the system's short formats, as they read when the print
+  // started or, past a minute's turn, when it ended.
+  const tFormatSettings fs = Platform().FormatSettings();
+  auto stamp = [&fs] {
+    const tDateTimeFields now = DecodeDateTime(Platform().Now());
+    return FormatDatePicture(fs.ShortDateFormat, now, fs) + " " +
+           FormatTimePicture(fs.ShortTimeFormat, now, fs) + " ";
+  };
+  const std::string before = stamp();
   w->PrintText();
+  const std::string after = stamp();
   const auto pages = PrintedPages();
   ASSERT_GE(pages.size(), 2u);
+  std::string header;  // the first page with each run of blanks as one
+  for (char c : pages[0])
+    if (c != ' ' || header.empty() || header.back() != ' ') header += c;
+  EXPECT_TRUE(header.find(before) != std::string::npos || header.find(after) != std::string::npos)
+      << before << "| " << header.substr(0, 80);
   EXPECT_NE(pages[0].find("Printed line 0"), std::string::npos);
   EXPECT_NE(pages.back().find("Printed line 149"), std::string::npos);
   // The header in the memo's proportional font: the text tool gives its blanks back as one.
