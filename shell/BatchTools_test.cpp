@@ -580,35 +580,41 @@ TEST(BatchPrint, PrintsTwoPicturesPerPageWithNamesAndSkipsOtherFiles) {
 
 // OK of the dialog asks the print dialog first: cancelled, nothing prints (the choices are kept);
 // accepted, the album page prints in the orientation the print dialog leaves, which is kept for
-// the next time. The form answers F1 with its help context.
+// the next time. The print dialog starts from the stored orientation, whatever the printer was
+// left in before (the upright case follows a lying print).
 TEST(BatchPrint, OkAsksThePrintDialogAndTheAlbumKeepsItsOrientation) {
   RegisterAllFormats();
   const fs::path dir = testsupport::ScratchDir("batchprint_album");
   WriteBmp(dir / "one.bmp", 60, 40);
   WriteBmp(dir / "two.bmp", 40, 60);
   const std::vector<std::string> files = {dir.string(), "one.bmp", "two.bmp"};
-  tViewerSettings settings = DefaultSettings("C:\\Tavis\\Tavishore32.exe");
-  settings.BatchPrintStyle = bpAlbumPage;
-  settings.BatchPrintPerPage = 1;
-  settings.BatchPrintOrientation = 1;
   testsupport::PrintOutput output;
   const bool printer = output.Start();
   // The job's title begins with the program's.
   const std::string title = Application.Title;
   Application.Title = "Batch test";
-  for (const char* answer : {"Cancel", "OK"}) {
-    SCOPED_TRACE(answer);
-    if (std::string(answer) == "OK" && !printer) {
+  struct Case {
+    int orientation;
+    const char* answer;
+  } cases[] = {{1, "Cancel"}, {1, "OK"}, {0, "OK"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.orientation) + " " + c.answer);
+    const bool print = std::string(c.answer) == "OK";
+    if (print && !printer) {
       Application.Title = title;
       GTEST_SKIP() << "no printer (run in tests/cups-session)";
     }
+    tViewerSettings settings = DefaultSettings("C:\\Tavis\\Tavishore32.exe");
+    settings.BatchPrintStyle = bpAlbumPage;
+    settings.BatchPrintPerPage = 1;
+    settings.BatchPrintOrientation = c.orientation;
     TdlgBatchPrint dlg(nullptr, &files, &settings);
     EXPECT_EQ(dlg.HelpContext, 59);
     dlg.rbSeparate->SetChecked(false);
     dlg.rbAlbum->SetChecked(true);
     dlg.tbPerPage->SetPosition(2);
     dialogtest::TDriver d;
-    d.Then([answer] { return dialogtest::PressButton("Print", answer); });
+    d.Then([&c] { return dialogtest::PressButton("Print", c.answer); });
     d.Start();
     dlg.btnOK->Click();
     Pump();
@@ -616,16 +622,17 @@ TEST(BatchPrint, OkAsksThePrintDialogAndTheAlbumKeepsItsOrientation) {
     EXPECT_EQ(dlg.ModalResult, mrOk);
     // The choices are kept either way.
     EXPECT_EQ(settings.BatchPrintPerPage, 2);
-    EXPECT_EQ(settings.BatchPrintOrientation, 1);
+    EXPECT_EQ(settings.BatchPrintOrientation, c.orientation);
+    if (!print) continue;
+    // As the PDF printer names its files; a cancelled print would have come first.
+    const std::string pdf = output.NextPdf("Batch_test_album_page_print");
+    ASSERT_FALSE(pdf.empty());
+    testsupport::RgbImage page;
+    ASSERT_TRUE(output.PagePicture(pdf, 20, page));
+    EXPECT_EQ(page.width > page.height, c.orientation == 1) << "the page's orientation";
+    output.Remove(pdf);
   }
   Application.Title = title;
-  // As the PDF printer names its files.
-  const std::string pdf = output.NextPdf("Batch_test_album_page_print");
-  ASSERT_FALSE(pdf.empty());
-  testsupport::RgbImage page;
-  ASSERT_TRUE(output.PagePicture(pdf, 20, page));
-  EXPECT_GT(page.width, page.height) << "a lying album page";
-  output.Remove(pdf);
 }
 
 // F1 in the batch forms asks for their own help topics, wherever the focus is.
