@@ -4,14 +4,27 @@
 # folder) whose only output is a null sink, and records that sink's monitor meanwhile. COMMAND
 # sees PULSE_SERVER (Wine's sound driver reaches the server through it) and TAVIS_AUDIO=1, which
 # tells the media tests that a play must really come out. The server and the recorder are
-# stopped however COMMAND ends. With --expect-sound the run fails when nothing but silence
-# reached the sink. Without pulseaudio the command runs as it is (TAVIS_AUDIO unset).
+# stopped however COMMAND ends. Without pulseaudio, or when the server does not start, the
+# command runs without sound (TAVIS_AUDIO unset, so the sound tests skip). With --expect-sound
+# (the full test run) those tests must not go unseen: either case fails the run after the
+# command, and so does a sink that heard nothing but silence.
 set -u
 expect=0
 [ "${1:-}" = --expect-sound ] && { expect=1; shift; }
+# The command without sound; with --expect-sound its success is a failure all the same.
+without_sound() {
+  "$@"
+  local rc=$?
+  if [ "$expect" = 1 ]; then
+    echo "with-sound-server: FAILED: sound was expected but there was no sound server (see above)" >&2
+    return 1
+  fi
+  return $rc
+}
 if ! command -v pulseaudio >/dev/null 2>&1 || ! command -v parec >/dev/null 2>&1; then
   echo "with-sound-server: no pulseaudio here; running without sound" >&2
-  exec "$@"
+  without_sound "$@"
+  exit $?
 fi
 dir=$(mktemp -d)
 pa= rec=
@@ -32,14 +45,14 @@ pa=$!
 export PULSE_SERVER=unix:$dir/native
 for _ in $(seq 100); do
   pactl info >/dev/null 2>&1 && break
+  kill -0 "$pa" 2>/dev/null || break  # the server gave up: no point in waiting
   sleep 0.1
 done
 if ! pactl info >/dev/null 2>&1; then
   echo "with-sound-server: the sound server did not start:" >&2
   tail -n 5 "$dir/server.log" >&2
-  [ "$expect" = 1 ] && exit 1
   unset PULSE_SERVER
-  "$@"
+  without_sound "$@"
   exit $?
 fi
 parec -d tavisnull.monitor --format=s16le --rate=8000 --channels=1 >"$dir/sink.raw" &
