@@ -289,7 +289,8 @@ bool Exists(const std::string& path) { return Platform().ItemAttributes(path) !=
 
 // Decodes one entry into path. The data goes into a new file beside the target, which
 // replaces the target only when the entry decoded with the right CRC.
-int ZipExtractOne(TStream* file, const std::string& outputPath, const tZipDirEntry& entry, tRun& run) {
+int ZipExtractOne(TStream* file, const std::string& outputPath, const tZipDirEntry& entry, tRun& run,
+                  tDiskRoom& room) {
   const int64_t at = run.position;
   run.position = -1;
   if (at != entry.LocalOffset && file->Seek(entry.LocalOffset, soFromBeginning) != entry.LocalOffset)
@@ -321,6 +322,9 @@ int ZipExtractOne(TStream* file, const std::string& outputPath, const tZipDirEnt
 
   MakeFolders(outputPath, run.folders);
   if (EndsInSeparator(outputPath)) return 0;
+  // The output is cut off at the local size; the directory's may be the larger. Either may
+  // be the one a hostile archive understates, so the room is asked for the larger.
+  if (!room.Fits(std::max<uint64_t>(size, entry.Size))) return kZipDiskFull;
   const std::string partPath = UniqueFileName(outputPath + ".part");
   auto out = partPath.empty() ? nullptr : CreateFileStream(NativeName(partPath));
   if (!out) return kZipWriteError;
@@ -367,6 +371,7 @@ int ZipExtractOne(TStream* file, const std::string& outputPath, const tZipDirEnt
     Platform().RemoveFile(partPath);
     return kZipWriteError;
   }
+  room.Used(window.Total());
   Platform().SetItemDosTime(outputPath, entry.DateTime);
   Platform().SetItemAttributes(outputPath, entry.Attributes);
   return 0;
@@ -566,11 +571,8 @@ int32_t ZipExtract(const std::string& archiveIn, const std::string& folderIn,
       engine.record.Method = 9;
       Report(static_cast<int32_t>(e.Size));
       r = 0;
-    } else if (!isDir && !room.Fits(e.Size)) {
-      r = kZipDiskFull;
     } else {
-      r = ZipExtractOne(&cursor.File(), outputPath, e, run);
-      if (r == 0 && !isDir) room.Used(e.Size);
+      r = ZipExtractOne(&cursor.File(), outputPath, e, run, room);
     }
     if (r != 0) {
       engine.record.RecordCode = kZipRecFailed;

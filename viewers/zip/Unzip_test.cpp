@@ -562,6 +562,41 @@ TEST_F(UnzipTest, SharedDataBombStopsBeforeTheDiskIsFull) {
   SetPlatform(&plain_);
 }
 
+// The directory claims a small entry whose local header (which bounds what is written) holds
+// megabytes: the room is asked for the larger, and nothing is written past the free space.
+TEST_F(UnzipTest, UnderstatedDirectorySizeStopsBeforeTheDiskIsFull) {
+  const fs::path out = dir_ / "out";
+  struct tSmallDisk : tPlainPlatform {
+    uint64_t capacity = 0;
+    bool DiskFreeBytes(const std::string&, uint64_t& freeBytes, uint64_t& totalBytes) override {
+      freeBytes = totalBytes = capacity;
+      return true;
+    }
+  } disk;
+  disk.capacity = 2u << 20;
+  SetPlatform(&disk);
+  const std::string zeros(3u << 20, '\0');
+  for (const uint16_t method : {uint16_t{0}, uint16_t{8}}) {
+    SCOPED_TRACE(method);
+    auto zip = MakeZip({{"big.bin", zeros, method == 0 ? zeros : DeflateRaw(zeros), method}});
+    const size_t dirOffset = zip[zip.size() - 6] | zip[zip.size() - 5] << 8 |
+                             zip[zip.size() - 4] << 16 | static_cast<size_t>(zip[zip.size() - 3]) << 24;
+    ASSERT_EQ(zip[dirOffset], 0x50);
+    for (int k = 0; k < 4; ++k) zip[dirOffset + 24 + k] = k == 0 ? 100 : 0;  // "100 bytes"
+    const fs::path archive = dir_ / "understated.zip";
+    WriteFile(archive, zip);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    std::vector<tRecorded> events;
+    EXPECT_EQ(ZipExtractAll(archive.string(), out.string(), "*.*", nullptr, nullptr, Record, &events), 0);
+    bool full = false;
+    for (auto& e : events) full |= e.code == kZipRecFailed && e.value == kZipDiskFull;
+    EXPECT_TRUE(full);
+    EXPECT_TRUE(fs::is_empty(out));  // neither the file nor a part of it
+  }
+  SetPlatform(&plain_);
+}
+
 TEST_F(UnzipTest, BadCrcKeepsTheOldFile) {
   const fs::path archive = dir_ / "crc.zip";
   WriteFile(archive, StoredZip({{"f.txt", "new contents"}}, 0x12345678));
