@@ -174,7 +174,8 @@ std::string tThumbnails::PackMarkerName() const { return ThumbnailFileName(BaseN
 
 // Puts a finished pack's new files in place. A rename that fails leaves its new file to be used
 // under its own name (see OpenFiles) and the marker for the next open. A marker that does not
-// name this database's own new files is no pack of ours and is dropped.
+// name two of this database's own new files is no pack of ours and is dropped whole: renaming
+// one file of it would pair the other with a file of another generation.
 void tThumbnails::FinishPack() {
   live_[0] = FileName(0);
   live_[1] = FileName(1);
@@ -192,10 +193,20 @@ void tThumbnails::FinishPack() {
     parts[i] = text.substr(size_t(pos), end - size_t(pos));
     pos = int(end + 1);
   }
+  // Pack's new files: the file's own name, maybe numbered, then ".part" (see UniqueFileName).
+  auto ours = [this](int i, const std::string& part) {
+    const std::string own = FileName(i);
+    return part.size() >= own.size() + 5 && part.compare(0, own.size(), own) == 0 &&
+           part.find('\\', own.size()) == std::string::npos &&
+           part.compare(part.size() - 5, 5, ".part") == 0;
+  };
+  if (!ours(0, parts[0]) || !ours(1, parts[1])) {
+    Platform().RemoveFile(marker);
+    return;
+  }
   bool done = true;
   for (int i = 0; i < 2; ++i) {
     const std::string& part = parts[i];
-    if (part.compare(0, FileName(i).size() + 5, FileName(i) + ".part") != 0) continue;
     if (Platform().ItemAttributes(part) == kNoFileAttributes) continue;  // already in place
     if (!Platform().ReplaceFile(part, FileName(i))) {
       live_[i] = part;
@@ -406,6 +417,17 @@ void tThumbnails::GetStatistics(TThumbnailStats& stats) {
 }
 
 void tThumbnails::Pack() {
+  // A pack whose renames are still owed is finished first: one marker names one pair, and a
+  // second pair built beside the first would leave it half in place.
+  if (Platform().ItemAttributes(PackMarkerName()) != kNoFileAttributes) {
+    CloseFiles();
+    OpenFiles();
+    if (Platform().ItemAttributes(PackMarkerName()) != kNoFileAttributes) {
+      const std::string stuck = FileName(live_[0] != FileName(0) ? 0 : 1);
+      throw EInOutError(ReplaceFailureText(
+          stuck, "Cannot replace " + stuck + ": the last compaction is still waiting to take its place"));
+    }
+  }
   if (RecordCount() <= ActiveCount()) return;
   // Both files are replaced or neither: a read-only one keeps the pair as it is.
   for (int i : {0, 1})

@@ -375,20 +375,27 @@ class tStuckRename : public tPlainPlatform {
   }
 };
 
+namespace {
+// Records C:\0.gif .. C:\5.gif, the odd ones purged, each with ten bytes of its number.
+void WriteSixHalfPurged(const tRawDb& raw) {
+  std::vector<TThumbnailRecord> records;
+  for (uint32_t i = 0; i < 6; ++i)
+    records.push_back(tRawDb::Record(i % 2 ? 'p' : 'A', "C:\\" + std::to_string(i) + ".gif",
+                                     i * 10, 10));
+  raw.Write(tRawDb::Header(6, 3), records);
+  std::vector<uint8_t> data(60);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i / 10);
+  WriteFile(raw.File(1), data);
+}
+}  // namespace
+
 // The data and index files are replaced as a pair: whichever rename fails, every record keeps
 // its own picture, now and after the next open, which finishes the renames.
 TEST_F(ThumbnailsTest, PackWhoseRenameFailsKeepsRecordsWithTheirData) {
   for (int stuck = 0; stuck < 3; ++stuck) {  // the index, the data, the marker
     SCOPED_TRACE(stuck);
     tRawDb raw("thumbdb_pack_rename" + std::to_string(stuck));
-    std::vector<TThumbnailRecord> records;
-    for (uint32_t i = 0; i < 6; ++i)
-      records.push_back(tRawDb::Record(i % 2 ? 'p' : 'A', "C:\\" + std::to_string(i) + ".gif",
-                                       i * 10, 10));
-    raw.Write(tRawDb::Header(6, 3), records);
-    std::vector<uint8_t> data(60);
-    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i / 10);
-    WriteFile(raw.File(1), data);
+    WriteSixHalfPurged(raw);
     auto check = [](tThumbnails& db) {
       for (uint32_t n = 1; n <= db.RecordCount(); ++n) {
         TThumbnailRecord r;
@@ -427,6 +434,65 @@ TEST_F(ThumbnailsTest, PackWhoseRenameFailsKeepsRecordsWithTheirData) {
     EXPECT_FALSE(fs::exists(raw.dir / "Tavishore32.thp"));
     EXPECT_FALSE(fs::exists(raw.dir / "Tavishore32.th0.part"));
     EXPECT_FALSE(fs::exists(raw.dir / "Tavishore32.th1.part"));
+  }
+}
+
+// A second pack while the first one's renames are still owed: the first is finished before
+// anything else is built, or, while its file stays stuck, the second is refused with the
+// database as it was. A part file left by an earlier failure does not split the new pair.
+TEST_F(ThumbnailsTest, PackAfterAnUnfinishedPackKeepsThePairTogether) {
+  struct tCase {
+    int stuck;           // -1: no rename fails, a stale ".th0.part" lies in the way
+    bool freedBetween;   // the file comes free before the second pack
+  };
+  for (const tCase c : {tCase{0, false}, tCase{0, true}, tCase{1, false}, tCase{1, true},
+                        tCase{-1, false}}) {
+    SCOPED_TRACE(std::to_string(c.stuck) + (c.freedBetween ? " freed" : " stuck"));
+    tRawDb raw("thumbdb_pack_twice" + std::to_string(c.stuck) + (c.freedBetween ? "f" : "s"));
+    WriteSixHalfPurged(raw);
+    if (c.stuck < 0) WriteFile(raw.dir / "Tavishore32.th0.part", std::vector<uint8_t>(100, 0xEE));
+    // The paths left, each record with its own bytes.
+    auto paths = [](tThumbnails& db) {
+      std::string list;
+      for (uint32_t n = 1; n <= db.RecordCount(); ++n) {
+        TThumbnailRecord r;
+        db.ReadRecord(n, r);
+        const std::string path = RecordPathText(r);
+        std::vector<uint8_t> got(r.DataLength);
+        if (!got.empty()) db.ReadData(r.DataOffset, got.data(), got.size());
+        EXPECT_EQ(got, std::vector<uint8_t>(10, uint8_t(path[3] - '0'))) << path;
+        list += path.substr(3, 1);
+      }
+      return list;
+    };
+    tStuckRename stuckPlatform;
+    if (c.stuck >= 0) stuckPlatform.Target = raw.File(c.stuck).string();
+    SetPlatform(&stuckPlatform);
+    {
+      tThumbnails db(raw.base);
+      db.Pack();
+      EXPECT_EQ(paths(db), "024");
+      TThumbnailRecord r;
+      db.ReadRecord(2, r);
+      r.Status = 'p';
+      db.WriteRecord(2, r);
+      db.SetActiveCount(db.ActiveCount() - 1);
+      if (c.freedBetween) SetPlatform(&plain_);
+      if (c.stuck >= 0 && !c.freedBetween) {
+        EXPECT_THROW(db.Pack(), EInOutError);
+        EXPECT_EQ(paths(db), "024");
+        SetPlatform(&plain_);
+      }
+      db.Pack();
+      EXPECT_EQ(paths(db), "04");
+    }
+    SetPlatform(&plain_);
+    tThumbnails db(raw.base);
+    EXPECT_EQ(paths(db), "04");
+    EXPECT_FALSE(fs::exists(raw.dir / "Tavishore32.thp"));
+    EXPECT_EQ(fs::exists(raw.dir / "Tavishore32.th0.part"), c.stuck < 0);  // only the stranger's
+    EXPECT_FALSE(fs::exists(raw.dir / "Tavishore32.th1.part"));
+    EXPECT_FALSE(fs::exists(raw.dir / "Tavishore32.th0 (2).part"));
   }
 }
 
