@@ -68,12 +68,13 @@ tRGBPalette PaletteFrom(const uint8_t* rgb, int entries) {
   return p;
 }
 
+// Same folder, so the rename never crosses a disk; '' when every candidate is taken.
 std::string TempNameBeside(const std::string& name) {
-  // Same folder, so the rename never crosses a disk.
-  for (int i = 0;; ++i) {
+  for (int i = 0; i < kMaxFreeNameTries; ++i) {
     std::string candidate = name + ".~" + std::to_string(i) + "~";
     if (Platform().ItemAttributes(candidate) == kNoFileAttributes) return candidate;
   }
+  return "";
 }
 }  // namespace
 
@@ -182,7 +183,16 @@ tSaveResult WritePictureFile(tMemBmp& picture, const std::string& name, const TS
     r.Error = "Unknown picture format";
     return r;
   }
+  // A device takes the bytes and keeps nothing; its temporary name would be a device too.
+  if (IsDosDeviceName(ExtractFileName(name))) {
+    r.Error = "Cannot save to " + name + ": the name is a device's";
+    return r;
+  }
   const std::string temp = TempNameBeside(name);
+  if (temp.empty()) {
+    r.Error = "Cannot create a temporary file beside " + name;
+    return r;
+  }
   std::unique_ptr<TStream> file = StreamFactory() ? StreamFactory()(temp) : CreateFileStream(temp);
   if (!file) {
     r.Error = "Cannot create " + temp;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,57 @@ TEST(SavePicture, FailedWritesLeaveTheOldFileWholeAndSayWhy) {
   for (const auto& e : fs::directory_iterator(dir))
     left += e.path().string().find('~') != std::string::npos;
   EXPECT_EQ(left, 0);
+}
+
+class SaveTarget : public testsupport::tPlainPlatformTest {};
+
+// A device name takes the bytes and keeps nothing: the save is refused before anything is
+// written, in any spelling Windows takes as the device.
+TEST_F(SaveTarget, DeviceNamesAreRefused) {
+  const fs::path dir = Scratch("devices");
+  auto id = Decoded(pictest::Pattern(16, 16, 8));
+  std::vector<std::string> opened;
+  SetSaveStreamFactory([&](const std::string& name) -> std::unique_ptr<TStream> {
+    opened.push_back(name);
+    return std::make_unique<TMemoryStream>();
+  });
+  for (const char* name : {"con", "AUX.png", "nul .png", "prn..", "com1.gif", "LPT9.tar.gz",
+                           "Con  .bmp"}) {
+    SCOPED_TRACE(name);
+    tSaveResult r = SavePicture(*id, (dir / name).string(), Options(sfPNG, 256, 16, 16), {},
+                                scWhole, {});
+    EXPECT_FALSE(r.Ok);
+    EXPECT_NE(r.Error.find("device"), std::string::npos) << r.Error;
+  }
+  EXPECT_TRUE(opened.empty());
+  SetSaveStreamFactory(nullptr);
+  // Near misses are ordinary names.
+  for (const char* name : {"console.png", "com10.png", "lpt0.png", "nul-x.png"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(SavePicture(*id, (dir / name).string(), Options(sfPNG, 256, 16, 16), {}, scWhole, {}).Ok);
+    EXPECT_TRUE(fs::exists(dir / name));
+  }
+}
+
+// Every temporary name beside the target taken: the search gives up and says so.
+TEST_F(SaveTarget, TemporaryNameSearchEnds) {
+  struct tAllTaken : tPlainPlatform {
+    int asked = 0;
+    uint32_t ItemAttributes(const std::string& path) override {
+      if (path.find(".~") == std::string::npos) return tPlainPlatform::ItemAttributes(path);
+      if (++asked > 100000) throw std::runtime_error("the search does not end");
+      return 0;
+    }
+  } taken;
+  SetPlatform(&taken);
+  const fs::path dir = Scratch("taken");
+  auto id = Decoded(pictest::Pattern(16, 16, 8));
+  tSaveResult r = SavePicture(*id, (dir / "pic.png").string(), Options(sfPNG, 256, 16, 16), {},
+                              scWhole, {});
+  EXPECT_FALSE(r.Ok);
+  EXPECT_NE(r.Error.find("temporary"), std::string::npos) << r.Error;
+  EXPECT_FALSE(fs::exists(dir / "pic.png"));
+  SetPlatform(&plain_);
 }
 
 class SaveWallpaper : public testsupport::tPlainPlatformTest {};
