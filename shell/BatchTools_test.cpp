@@ -400,7 +400,8 @@ std::string PrintedText(const std::string& out, std::set<std::string>& before) {
     const std::string tail(bytes.end() - std::min<size_t>(bytes.size(), 16), bytes.end());
     if (tail.find("%%EOF") == std::string::npos) continue;
     Sleep(500);
-    if (fs::file_size(pdf) == bytes.size()) break;
+    std::error_code ec;  // (a vanished file throws nothing: the wait goes on)
+    if (fs::file_size(pdf, ec) == bytes.size() && !ec) break;
   }
   const std::string unixPdf = std::string(out) + "/" + pdf.filename().string();
   const std::wstring w(unixPdf.begin(), unixPdf.end());

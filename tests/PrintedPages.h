@@ -32,9 +32,9 @@ class PrintOutput {
     return true;
   }
   // The name of the next PDF (in the output folder), once it is written whole; empty when none
-  // came. The printer's folder is shared by every session of the machine's user: namePrefix (the
-  // job title as cups-pdf writes it, spaces as "_") keeps another session's print from being
-  // taken for this one.
+  // came. tests/cups-session gives each session a folder of its own where it can (else the folder
+  // is shared by every session of the machine's user): namePrefix (the job title as cups-pdf
+  // writes it, spaces as "_") keeps another job's print from being taken for this one.
   std::string NextPdf(const std::string& namePrefix = "") {
     namespace fs = std::filesystem;
     fs::path pdf;
@@ -53,7 +53,9 @@ class PrintOutput {
       const std::string tail(bytes.end() - std::min<size_t>(bytes.size(), 16), bytes.end());
       if (tail.find("%%EOF") == std::string::npos) continue;
       Sleep(500);
-      if (fs::file_size(pdf) == bytes.size()) break;
+      // (A file that vanished meanwhile is not this session's: no exception, the wait goes on.)
+      std::error_code ec;
+      if (fs::file_size(pdf, ec) == bytes.size() && !ec) break;
     }
     return pdf.filename().string();
   }
