@@ -82,6 +82,29 @@ TEST_F(TiffTest, TestDataThatIsRefused) {
   }
 }
 
+// A JPEG-compressed page (what scanners and ImageMagick's -compress JPEG write) is refused before
+// its first row: its error and no picture, never a blank one. In YCbCr (tiffcp's default) the
+// colour model is refused first, in RGB the compression.
+TEST_F(TiffTest, JpegCompressedPageIsRefusedWithoutAPicture) {
+  if (!testsupport::HaveTool("tiffcp")) GTEST_SKIP() << "no tiffcp";
+  const auto dir = testsupport::ScratchDir("tiff_jpeg");
+  const struct {
+    const char* codec;
+    int error;
+  } cases[] = {{"jpeg", errUnsupportedColorSpace}, {"jpeg:r", errUnknownCompression}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codec);
+    const std::string file = (dir / "jpeg.tiff").string();
+    ASSERT_EQ(testsupport::Run(std::string("tiffcp -c ") + c.codec + " -r 16 " +
+                               TiffFile("video-001-uncompressed.tiff").string() + " " + file),
+              0);
+    auto ours = testsupport::DecodeOurs(file);
+    EXPECT_TRUE(ours.identified);
+    EXPECT_EQ(ours.errorCode, c.error);
+    EXPECT_EQ(ours.imageCount, 0);
+  }
+}
+
 TEST_F(TiffTest, TiledFileIsRefusedWithItsReason) {
   // Tiles are not read: the page ends with an error that says so, never as a blank picture
   // (no row was drawn, so no image is delivered).
