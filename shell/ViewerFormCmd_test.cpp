@@ -456,6 +456,40 @@ TEST(ViewerFormCommands, AFolderLeftOutOfAutomaticThumbnailsGetsNone) {
   EXPECT_EQ(w.Files().ThumbnailCount(), 1);
 }
 
+// What the folder and file menus offer follows the kind of drive: removable disks and CD-ROMs
+// get no automatic thumbnails, and only a fixed drive has a recycle bin, so elsewhere the menus
+// offer Delete alone. Drive letters of each kind, as Wine makes them from its configuration.
+TEST(ViewerFormCommands, FolderAndFileMenusFollowTheDriveKind) {
+  struct tCase {
+    UINT type;
+    bool autoThumbnail, recycle;
+  };
+  for (const tCase& c : {tCase{DRIVE_REMOVABLE, false, false}, tCase{DRIVE_CDROM, false, false},
+                         tCase{DRIVE_REMOTE, true, false}, tCase{DRIVE_FIXED, true, true}}) {
+    SCOPED_TRACE(c.type);
+    testsupport::tWineDrive drive('R', c.type);
+    ASSERT_TRUE(drive.Ok()) << "Wine did not make drive R: of this type";
+    fs::create_directories(drive.UnixRoot() / "trip" / "scans");
+    testsupport::WriteFile(drive.UnixRoot() / "trip" / "note.txt", std::vector<uint8_t>(10, 'n'));
+    Window w(fs::path("R:\\trip"));
+    ASSERT_NE(w.form->Thumbnails, nullptr);
+    ASSERT_EQ(w.Files().Count(), 1);
+    // The folder menu on the subfolder's item.
+    TOrvex_DirList& dirs = w.Dirs();
+    dirs.SetItemIndex(dirs.CurrentRow() + 1);
+    ASSERT_EQ(RemoveBackslash(dirs.GetItemPath(dirs.ItemIndex())), "R:\\trip\\scans");
+    PopUpAndClose([&] { w.form->ShowFolderPopup(); });
+    EXPECT_EQ(w.form->dirPopup->FindItemByTag(5)->Enabled, c.autoThumbnail);
+    EXPECT_EQ(w.form->dirPopup->FindItemByTag(2)->Enabled, c.recycle);
+    EXPECT_TRUE(w.form->dirPopup->FindItemByTag(3)->Enabled);
+    // The file menu on the file.
+    w.Select("note.txt");
+    PopUpAndClose([&] { w.form->ShowFilePopup(); });
+    EXPECT_EQ(w.form->filePopup->FindItemByTag(9)->Enabled, c.recycle);
+    EXPECT_TRUE(w.form->filePopup->FindItemByTag(10)->Enabled);
+  }
+}
+
 namespace {
 using testsupport::LeftStep;
 using testsupport::MoveStep;
