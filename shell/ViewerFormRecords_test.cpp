@@ -95,6 +95,16 @@ fs::path Pictures(const fs::path& dir) {
 
 tThumbnails& Database() { return *ViewerForm->Thumbnails; }
 
+// The file menu's "Thumbnails" and "Store" items as the menu shows them: "show"/"store" when
+// enabled, "-" when not, "+" when checked.
+std::string ShowAndStoreState(Window& w) {
+  PopUpAndClose([&] { w.form->ShowFilePopup(); });
+  const TMenuItem* show = w.form->filePopup->FindItemByTag(12);
+  const TMenuItem* store = w.form->filePopup->FindItemByTag(13);
+  return std::string(show->Enabled ? "show" : "-") + (show->Checked ? "+" : "") + " " +
+         (store->Enabled ? "store" : "-") + (store->Checked ? "+" : "");
+}
+
 // The bare names of the active records in a folder (not below it), sorted.
 std::vector<std::string> ActiveIn(const fs::path& folder) {
   std::vector<std::string> names;
@@ -315,54 +325,54 @@ TEST(ViewerFormRecords, AFolderThatGoesLeavesNoActiveRecord) {
 }
 
 
-// A removable disk (a drive of that kind as Wine makes it, with a volume label): its folder gets
-// no thumbnails of its own accord, "Thumbnails" makes them as temporary records, "Store"
-// catalogues them for good under the disk's label; the next time the disk is shown its records
-// are known by that label. A folder on a fixed drive gets its thumbnails at once.
+// A removable disk or a CD-ROM (a drive of that kind as Wine makes it, with a volume label): its
+// folder gets no thumbnails of its own accord, "Thumbnails" makes them as temporary records,
+// "Store" catalogues them for good under the disk's label; the next time the disk is shown its
+// records are known by that label. A folder on a fixed drive gets its thumbnails at once.
 TEST(ViewerFormRecords, ARemovableDiskIsCataloguedUnderItsLabel) {
-  testsupport::tWineDrive disk('R', DRIVE_REMOVABLE, "TRIPS");
-  ASSERT_TRUE(disk.Ok()) << "Wine did not make a removable drive R:";
-  Pictures(disk.UnixRoot() / "pics");
-  const fs::path folder("R:\\pics");
-  auto records = [&](char status) {
-    std::vector<TThumbnailRecord> found;
-    Database().ForEachRecord([&](uint32_t, const TThumbnailRecord& r) {
-      const std::string path = RecordPathText(r);
-      if (r.Status == status && RemoveBackslash(ExtractFilePath(path)) == folder.string())
-        found.push_back(r);
-    });
-    return found;
+  struct tCase {
+    UINT type;
+    const char* label;
+    const char* folder;  // a folder of each disk's own, so one row's records are not the next's
   };
-  auto popupState = [](Window& w) {
-    PopUpAndClose([&] { w.form->ShowFilePopup(); });
-    const TMenuItem* show = w.form->filePopup->FindItemByTag(12);
-    const TMenuItem* store = w.form->filePopup->FindItemByTag(13);
-    return std::string(show->Enabled ? "show" : "-") + (show->Checked ? "+" : "") + " " +
-           (store->Enabled ? "store" : "-") + (store->Checked ? "+" : "");
-  };
-  {
-    Window w(folder);
-    ASSERT_NE(w.form->ThumbView, nullptr);
-    EXPECT_EQ(w.form->ThumbView->Volume, -1);
-    EXPECT_EQ(w.form->ThumbView->Status, 'p');
-    EXPECT_TRUE(records('p').empty() && records('A').empty());
-    EXPECT_EQ(popupState(w), "show -");
-    w.Choose(w.form->filePopup, 12);
-    w.Idle();
-    EXPECT_EQ(records('p').size(), 2u);
-    EXPECT_EQ(w.Files().ThumbnailCount(), 2);
-    EXPECT_EQ(popupState(w), "-+ store");
-    w.Choose(w.form->filePopup, 13);
-    const int number = Database().VolumeNumberOf("TRIPS");
-    EXPECT_GT(number, 0);
-    const auto stored = records('A');
-    ASSERT_EQ(stored.size(), 2u);
-    for (const TThumbnailRecord& r : stored) EXPECT_EQ(static_cast<int>(r.Volume), number);
-    EXPECT_EQ(popupState(w), "-+ -+");
-  }
-  {
+  for (const tCase& c : {tCase{DRIVE_REMOVABLE, "TRIPS", "pics"},
+                         tCase{DRIVE_CDROM, "PHOTOCD", "album"}}) {
+    SCOPED_TRACE(c.label);
+    testsupport::tWineDrive disk('R', c.type, c.label);
+    ASSERT_TRUE(disk.Ok()) << "Wine did not make drive R: of this type";
+    Pictures(disk.UnixRoot() / c.folder);
+    const fs::path folder(std::string("R:\\") + c.folder);
+    auto records = [&](char status) {
+      std::vector<TThumbnailRecord> found;
+      Database().ForEachRecord([&](uint32_t, const TThumbnailRecord& r) {
+        const std::string path = RecordPathText(r);
+        if (r.Status == status && RemoveBackslash(ExtractFilePath(path)) == folder.string())
+          found.push_back(r);
+      });
+      return found;
+    };
+    {
+      Window w(folder);
+      ASSERT_NE(w.form->ThumbView, nullptr);
+      EXPECT_EQ(w.form->ThumbView->Volume, -1);
+      EXPECT_EQ(w.form->ThumbView->Status, 'p');
+      EXPECT_TRUE(records('p').empty() && records('A').empty());
+      EXPECT_EQ(ShowAndStoreState(w), "show -");
+      w.Choose(w.form->filePopup, 12);
+      w.Idle();
+      EXPECT_EQ(records('p').size(), 2u);
+      EXPECT_EQ(w.Files().ThumbnailCount(), 2);
+      EXPECT_EQ(ShowAndStoreState(w), "-+ store");
+      w.Choose(w.form->filePopup, 13);
+      const int number = Database().VolumeNumberOf(c.label);
+      EXPECT_GT(number, 0);
+      const auto stored = records('A');
+      ASSERT_EQ(stored.size(), 2u);
+      for (const TThumbnailRecord& r : stored) EXPECT_EQ(static_cast<int>(r.Volume), number);
+      EXPECT_EQ(ShowAndStoreState(w), "-+ -+");
+    }
     Window w(folder);  // the disk again: known by its label, its records shown at once
-    EXPECT_EQ(w.form->ThumbView->Volume, Database().VolumeNumberOf("TRIPS"));
+    EXPECT_EQ(w.form->ThumbView->Volume, Database().VolumeNumberOf(c.label));
     EXPECT_EQ(w.form->ThumbView->Status, 'A');
     EXPECT_EQ(w.Files().ThumbnailCount(), 2);
   }
@@ -370,7 +380,7 @@ TEST(ViewerFormRecords, ARemovableDiskIsCataloguedUnderItsLabel) {
   Window w(fixed);
   EXPECT_EQ(w.form->ThumbView->Volume, 0);
   EXPECT_EQ(w.Files().ThumbnailCount(), 2);
-  EXPECT_EQ(popupState(w), "-+ -+");
+  EXPECT_EQ(ShowAndStoreState(w), "-+ -+");
 }
 
 namespace {
