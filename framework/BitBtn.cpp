@@ -22,8 +22,10 @@ LRESULT TBitBtn::WndProc(UINT message, WPARAM w, LPARAM l) {
       DrawButton(*reinterpret_cast<DRAWITEMSTRUCT*>(l));
       return TRUE;
     case WM_ENABLE:
+      // Drawn in its new state with the next paint: the control would also draw at once, so a
+      // row of buttons changing state drew each twice, and before anything else waiting.
       Invalidate();
-      break;
+      return 0;
     case BM_SETSTYLE:
       // Owner-drawn buttons keep their style; the default frame is drawn from the form's field.
       Invalidate();

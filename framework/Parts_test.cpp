@@ -1,9 +1,12 @@
 // The window parts of the main and picture windows: notebook pages, menus found by tag, speed
-// buttons in groups, the scroll box moving its paint box, the clipboard's bitmap, and the
-// palette of a 256-colour DIB section.
+// buttons in groups, bit buttons drawn in their state, the scroll box moving its paint box and
+// showing its bars, the clipboard's bitmap, and the palette of a 256-colour DIB section.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <vector>
+
+#include "foundation/DialogDriver_test.h"
 #include "framework/Application.h"
 #include "framework/BitBtn.h"
 #include "framework/Bitmap.h"
@@ -73,6 +76,28 @@ TEST(Parts, SpeedButtonsOfAGroupGoDownOneAtATime) {
   EXPECT_EQ(b.Send(BM_GETCHECK), BST_CHECKED);
 }
 
+TEST(Parts, BitButtonIsDrawnInItsNewStateWhenEnabledOrDisabled) {
+  TForm form(nullptr);
+  form.SetClientSize(100, 60);
+  TBitBtn button(&form, &form, "Close", 4, 4, 60, 40);
+  form.Show();
+  auto picture = [&] {
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(button.Handle());
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 60; ++x) pixels.push_back(GetPixel(dc, x, y));
+    ReleaseDC(button.Handle(), dc);
+    return pixels;
+  };
+  ASSERT_TRUE(
+      dialogtest::PumpUntil([&] { return !GetUpdateRect(button.Handle(), nullptr, FALSE); }));
+  const std::vector<COLORREF> enabled = picture();
+  button.SetEnabled(false);
+  EXPECT_TRUE(dialogtest::PumpUntil([&] { return picture() != enabled; }));
+  button.SetEnabled(true);
+  EXPECT_TRUE(dialogtest::PumpUntil([&] { return picture() == enabled; }));
+}
+
 TEST(Parts, ScrollBoxMovesItsPaintBox) {
   TForm form(nullptr);
   form.SetClientSize(300, 200);
@@ -112,12 +137,24 @@ TEST(Parts, ScrollBarsGoWhenTheContentFitsAgain) {
   } steps[] = {{200, 600}, {295, 195}, {600, 100}, {295, 195}, {600, 600}, {295, 195}, {250, 600}};
   const bool expected[][2] = {{false, true}, {false, false}, {true, false}, {false, false},
                               {true, true},  {false, false}, {false, true}};
+  const int barWidth = GetSystemMetrics(SM_CXVSCROLL), barHeight = GetSystemMetrics(SM_CYHSCROLL);
   for (size_t i = 0; i < std::size(steps); ++i) {
     box.HorzScrollBar().Range = steps[i].width;
     box.VertScrollBar().Range = steps[i].height;
     box.UpdateScrollBars();
     EXPECT_EQ(shown(SB_HORZ), expected[i][0]) << i;
     EXPECT_EQ(shown(SB_VERT), expected[i][1]) << i;
+    // The bars take their room from the client area, and range over the content by the page left.
+    const RECT client = box.ClientRect();
+    EXPECT_EQ(client.right, 300 - (expected[i][1] ? barWidth : 0)) << i;
+    EXPECT_EQ(client.bottom, 200 - (expected[i][0] ? barHeight : 0)) << i;
+    for (int bar : {SB_HORZ, SB_VERT}) {
+      if (!shown(bar)) continue;
+      SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+      ASSERT_TRUE(GetScrollInfo(box.Handle(), bar, &si)) << i;
+      EXPECT_EQ(si.nMax, (bar == SB_VERT ? steps[i].height : steps[i].width) - 1) << i;
+      EXPECT_EQ(static_cast<int>(si.nPage), bar == SB_VERT ? client.bottom : client.right) << i;
+    }
   }
   // A vertical bar leaves too little width for content that fits the bare box: both show.
   box.HorzScrollBar().Range = 295;
@@ -125,6 +162,24 @@ TEST(Parts, ScrollBarsGoWhenTheContentFitsAgain) {
   box.UpdateScrollBars();
   EXPECT_TRUE(shown(SB_HORZ));
   EXPECT_TRUE(shown(SB_VERT));
+  // The bars are drawn on screen (the down arrow's dark glyph on a light button), and their place
+  // is the box's own again once they go.
+  const RECT arrow{300 - barWidth, 200 - barHeight - GetSystemMetrics(SM_CYVSCROLL), 300,
+                   200 - barHeight};
+  auto arrowDrawn = [&] {
+    HDC dc = GetWindowDC(box.Handle());
+    bool dark = false;
+    for (int y = arrow.top; y < arrow.bottom && !dark; ++y)
+      for (int x = arrow.left; x < arrow.right && !dark; ++x)
+        dark = GetRValue(GetPixel(dc, x, y)) < 0x80;  // the glyph, whatever its shading
+    ReleaseDC(box.Handle(), dc);
+    return dark;
+  };
+  EXPECT_TRUE(dialogtest::PumpUntil(arrowDrawn));
+  box.HorzScrollBar().Range = 100;
+  box.VertScrollBar().Range = 100;
+  box.UpdateScrollBars();
+  EXPECT_TRUE(dialogtest::PumpUntil([&] { return !arrowDrawn(); }));
 }
 
 TEST(Parts, ClipboardBitmapComesBackAsABmpImage) {

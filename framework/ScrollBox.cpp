@@ -7,7 +7,8 @@
 TScrollBox::TScrollBox(TComponent* owner, TWindow* parent, int x, int y, int width, int height,
                        bool border)
     : TWindow(owner), border_(border) {
-  Create("", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL, x, y, width, height,
+  // Made without bars: with nothing to scroll yet they would be hidden again at once.
+  Create("", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, height,
          parent ? parent->Handle() : nullptr, border ? WS_EX_CLIENTEDGE : 0);
   UpdateScrollBars();
 }
@@ -36,6 +37,12 @@ void TScrollBox::UpdateScrollBars() {
   const int extents[2] = {fullWidth - (show[1] ? barWidth : 0),
                           fullHeight - (show[0] ? barHeight : 0)};
   updating_ = true;
+  // Bars that come or go change the frame once for both (setting a range would show or hide each
+  // bar with a frame change of its own), and are drawn with the frame's next paint.
+  const LONG wanted = (style & ~(WS_HSCROLL | WS_VSCROLL)) | (show[0] ? WS_HSCROLL : 0) |
+                      (show[1] ? WS_VSCROLL : 0);
+  const bool frameChange = wanted != style;
+  if (frameChange) SetWindowLongW(Handle(), GWL_STYLE, wanted);
   for (int v = 0; v < 2; ++v) {
     const int extent = extents[v];
     TScrollBarInfo& b = bars_[v];
@@ -44,9 +51,11 @@ void TScrollBox::UpdateScrollBars() {
     si.nMax = show[v] ? b.Range - 1 : 0;
     si.nPage = show[v] ? static_cast<UINT>(extent) : 0;
     si.nPos = b.Position;
-    SetScrollInfo(Handle(), v ? SB_VERT : SB_HORZ, &si, TRUE);
-    ShowScrollBar(Handle(), v ? SB_VERT : SB_HORZ, show[v]);
+    SetScrollInfo(Handle(), v ? SB_VERT : SB_HORZ, &si, show[v] && !frameChange);
   }
+  if (frameChange)
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   updating_ = false;
   for (int v = 0; v < 2; ++v) SetPosition(v != 0, bars_[v].Position);
 }
@@ -55,7 +64,9 @@ void TScrollBox::SetPosition(bool vertical, int position) {
   TScrollBarInfo& b = bars_[vertical];
   b.Position = std::clamp(position, 0, MaxPosition(vertical));
   if (!HandleAllocated()) return;
-  SetScrollPos(Handle(), vertical ? SB_VERT : SB_HORZ, b.Position, TRUE);
+  // The bar is drawn again only when its thumb moves.
+  if (GetScrollPos(Handle(), vertical ? SB_VERT : SB_HORZ) != b.Position)
+    SetScrollPos(Handle(), vertical ? SB_VERT : SB_HORZ, b.Position, TRUE);
   const int delta = shown_[vertical] - b.Position;
   if (delta == 0) return;
   shown_[vertical] = b.Position;
