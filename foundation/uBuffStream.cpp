@@ -148,6 +148,10 @@ int64_t TMemoryStream::Seek(int64_t offset, tSeekOrigin origin) {
 }
 
 void TMemoryStream::tFree::operator()(uint8_t* p) const {
+  if (source) {
+    source->Give(p, mapped, token);
+    return;
+  }
 #ifdef TAVIS_LARGE_PAGES
   if (mapped) {
     munmap(p, mapped);
@@ -212,11 +216,22 @@ bool TMemoryStream::AllocateZeroed(int64_t size) {
   if (size < 0 || uint64_t(size) > SIZE_MAX) return false;
   // calloc takes fresh pages from the system as they are, zeroed, where a vector would write
   // zeros over every byte first.
-  size_t mapped = 0;
-  uint8_t* large = MapLargePages(size_t(size), mapped);
-  std::unique_ptr<uint8_t, tFree> block(
-      large ? large : static_cast<uint8_t*>(std::calloc(std::max<size_t>(size_t(size), 1), 1)),
-      tFree{large ? mapped : 0});
+  std::unique_ptr<uint8_t, tFree> block;
+  const tBlockSource* source = LargeBlocks;
+  if (source && size_t(size) >= source->MinSize) {
+    tFree from{static_cast<size_t>(size)};
+    if (uint8_t* p = source->Take(size_t(size), from.token)) {
+      from.source = source;
+      block = std::unique_ptr<uint8_t, tFree>(p, from);
+    }
+  }
+  if (!block) {
+    size_t mapped = 0;
+    uint8_t* large = MapLargePages(size_t(size), mapped);
+    block = std::unique_ptr<uint8_t, tFree>(
+        large ? large : static_cast<uint8_t*>(std::calloc(std::max<size_t>(size_t(size), 1), 1)),
+        tFree{large ? mapped : 0});
+  }
   if (!block) return false;
   data_.clear();
   data_.shrink_to_fit();

@@ -64,11 +64,26 @@ class TMemoryStream : public TStream {
   void Clear();
   std::vector<uint8_t>& Data();
 
+  // Where AllocateZeroed takes blocks of MinSize bytes or more when the platform has a better
+  // place for them than the C heap (the Windows program: sections of the paging file, so that a
+  // bitmap for the screen can be made over a picture's own rows). Take returns a zeroed block
+  // and a token of the source's own, or null (then calloc serves); Give takes the block back.
+  struct tBlockSource {
+    size_t MinSize;
+    uint8_t* (*Take)(size_t size, void*& token);
+    void (*Give)(uint8_t* block, size_t size, void* token);
+  };
+  static inline const tBlockSource* LargeBlocks = nullptr;
+  // The source's token of the block that holds the data; null when the data is elsewhere.
+  void* BlockToken() const { return block_ ? block_.get_deleter().token : nullptr; }
+
  private:
   struct tFree {
-    tFree() : mapped(0) {}
-    explicit tFree(size_t bytes) : mapped(bytes) {}
+    tFree() : mapped(0), token(nullptr), source(nullptr) {}
+    explicit tFree(size_t bytes) : mapped(bytes), token(nullptr), source(nullptr) {}
     size_t mapped;  // bytes mapped for the block by itself; 0: from calloc
+    void* token;    // a block of LargeBlocks: the source's token, and the source
+    const tBlockSource* source;
     void operator()(uint8_t* p) const;
   };
   std::vector<uint8_t> data_;

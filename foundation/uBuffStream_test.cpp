@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "tests/TestSupport.h"
@@ -310,6 +311,65 @@ TEST(BuffStream, MemoryStreamZeroedBlockActsAsTheVector) {
   EXPECT_EQ(m.Size(), 0);
   EXPECT_TRUE(m.Data().empty());
   EXPECT_FALSE(m.AllocateZeroed(-1));
+}
+
+namespace {
+// A block source that counts what it hands out and takes back; it can also refuse.
+struct CountingSource {
+  static inline int taken = 0, given = 0;
+  static inline bool refuse = false;
+  static uint8_t* Take(size_t size, void*& token) {
+    if (refuse) return nullptr;
+    ++taken;
+    token = &taken;
+    return static_cast<uint8_t*>(std::calloc(size, 1));
+  }
+  static void Give(uint8_t* block, size_t, void* token) {
+    EXPECT_EQ(token, &taken);
+    ++given;
+    std::free(block);
+  }
+};
+}  // namespace
+
+TEST(BuffStream, LargeZeroedBlocksComeFromThePlatformsSourceAndGoBack) {
+  const TMemoryStream::tBlockSource source{4096, &CountingSource::Take, &CountingSource::Give};
+  const TMemoryStream::tBlockSource* before = TMemoryStream::LargeBlocks;
+  TMemoryStream::LargeBlocks = &source;
+  CountingSource::taken = CountingSource::given = 0;
+  {
+    TMemoryStream m;
+    ASSERT_TRUE(m.AllocateZeroed(4095));  // under the source's least size: the C heap
+    EXPECT_EQ(m.BlockToken(), nullptr);
+    EXPECT_EQ(CountingSource::taken, 0);
+    ASSERT_TRUE(m.AllocateZeroed(8192));
+    EXPECT_EQ(m.BlockToken(), &CountingSource::taken);
+    EXPECT_EQ(m.Size(), 8192);
+    const uint8_t* p = m.Memory();
+    EXPECT_TRUE(std::all_of(p, p + 8192, [](uint8_t v) { return v == 0; }));
+    m.Memory()[5] = 7;
+    // A new block gives the old one back; growing past the block moves the data out of it.
+    ASSERT_TRUE(m.AllocateZeroed(8192));
+    EXPECT_EQ(CountingSource::given, 1);
+    m.Memory()[5] = 9;
+    ASSERT_TRUE(m.SetSize(9000));
+    EXPECT_EQ(CountingSource::given, 2);
+    EXPECT_EQ(m.BlockToken(), nullptr);
+    EXPECT_EQ(m.Data()[5], 9);
+    ASSERT_TRUE(m.AllocateZeroed(10000));
+  }
+  EXPECT_EQ(CountingSource::taken, 3);
+  EXPECT_EQ(CountingSource::given, 3);  // the stream's end gives its block back too
+  // A source that has none leaves the block to the C heap.
+  CountingSource::refuse = true;
+  {
+    TMemoryStream m;
+    ASSERT_TRUE(m.AllocateZeroed(8192));
+    EXPECT_EQ(m.BlockToken(), nullptr);
+    EXPECT_EQ(m.Memory()[8191], 0);
+  }
+  CountingSource::refuse = false;
+  TMemoryStream::LargeBlocks = before;
 }
 
 TEST(BuffStream, CopyAndAdvanceWalksAHeader) {

@@ -5,6 +5,7 @@
 #include "foundation/uPlatform.h"
 #include "foundation/uPlatformWinFiles.h"
 #include "foundation/uRegistryWin.h"
+#include "foundation/uSectionMemoryWin.h"
 #include "foundation/uUtil.h"
 #include "framework/Text.h"
 
@@ -116,4 +117,5 @@ class tWin32Platform : public tPlatform {
 void InstallWin32Platform() {
   static tWin32Platform platform;
   SetPlatform(&platform);
+  InstallSectionBlocks();
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
+
+#include "foundation/uSectionMemoryWin.h"
 
 namespace {
 
@@ -69,6 +72,74 @@ TEST(MemBmpWin, ValuesPastTheTableShowBlack) {
   EXPECT_EQ(rows[3], 0);
   EXPECT_EQ(rows[4], 0);
   EXPECT_EQ(rows[5], 0);
+}
+
+// A large picture's bitmap is made over its own rows: the section of the picture's memory is the
+// bitmap's, the pixels agree, what is written to the picture later shows in the bitmap, and the
+// bitmap keeps the rows when the picture goes. Palette pictures get the full table as before.
+TEST(MemBmpWin, LargePicturesAreSharedWithTheirBitmapNotCopied) {
+  struct Case {
+    int bits;
+    int colors;
+  } cases[] = {{24, 280}, {8, 2}, {32, 288}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits);
+    const int width = 1400, height = 800;  // over 1 MB at every depth
+    auto picture = std::make_unique<tMemBmp>();
+    picture->AllowDeepColor = 1;
+    uint8_t quads[2 * 4] = {0x10, 0x20, 0x30, 0, 0xF0, 0xE0, 0xD0, 0};
+    picture->Allocate(width, height, false, quads, c.colors, c.bits);
+    const int bytes = c.bits / 8;
+    picture->ScanLine(0)[bytes * 5] = 1;  // the top row: a pixel of the second entry or blue 1
+    HANDLE section = nullptr;
+    uint64_t offset = 0;
+    ASSERT_TRUE(SectionOfData(*picture->Data, section, offset));
+    HBITMAP bitmap = ShareAsBitmap(*picture);
+    ASSERT_NE(bitmap, nullptr);
+    DIBSECTION ds{};
+    ASSERT_EQ(GetObjectW(bitmap, sizeof ds, &ds), static_cast<int>(sizeof ds));
+    EXPECT_EQ(ds.dshSection, section);
+    EXPECT_EQ(ds.dsBmih.biBitCount, c.bits);
+    EXPECT_EQ(ds.dsBm.bmWidth, width);
+    EXPECT_EQ(ds.dsBm.bmHeight, height);
+    const uint8_t* top = static_cast<const uint8_t*>(ds.dsBm.bmBits) +
+                         size_t(height - 1) * size_t(ds.dsBm.bmWidthBytes);
+    EXPECT_EQ(top[bytes * 5], 1);
+    picture->ScanLine(0)[bytes * 6] = 1;
+    EXPECT_EQ(top[bytes * 6], 1);
+    picture.reset();
+    std::vector<uint8_t> rows = Rows24(bitmap, width, height);
+    DeleteObject(bitmap);
+    const size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
+    const uint8_t* shown = rows.data() + (height - 1) * stride;
+    if (c.bits == 8) {
+      EXPECT_EQ(shown[5 * 3 + 2], 0xD0);  // red of the second entry
+      EXPECT_EQ(shown[4 * 3 + 2], 0x30);
+    } else {
+      EXPECT_EQ(shown[5 * 3], 1);
+      EXPECT_EQ(shown[6 * 3], 1);
+      EXPECT_EQ(shown[7 * 3], 0);
+    }
+  }
+}
+
+// Small pictures, and 15- and 16-bit ones, whose masks may not be the system's, are copied.
+TEST(MemBmpWin, SmallAndSixteenBitPicturesAreCopied) {
+  struct Case {
+    int width, height, bits;
+  } cases[] = {{40, 30, 24}, {900, 700, 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits);
+    tMemBmp picture;
+    picture.Allocate(c.width, c.height, false, nullptr, 280, c.bits);
+    HBITMAP bitmap = ShareAsBitmap(picture);
+    ASSERT_NE(bitmap, nullptr);
+    DIBSECTION ds{};
+    ASSERT_EQ(GetObjectW(bitmap, sizeof ds, &ds), static_cast<int>(sizeof ds));
+    EXPECT_EQ(ds.dshSection, nullptr);
+    EXPECT_EQ(ds.dsBmih.biBitCount, 24);
+    DeleteObject(bitmap);
+  }
 }
 
 TEST(MemBmpWin, NoLayoutNoBitmap) {

@@ -130,6 +130,8 @@ TPictureWindow::TPictureWindow(TComponent* owner) : TForm(owner) {
   OnMessage(WM_GRAPHIC_DONE, [this](WPARAM, LPARAM) -> LRESULT {
     if (Decoder && Decoder->ErrorCode != 0 && OwnerForm) OwnerForm->PlayEventSound(0);
     Replaying = 0;
+    // The finished picture is drawn before the buttons take their new states.
+    PaintBox->Update();
     DecodingEnded();
     ShowStatus(psDone);
     return 0;
@@ -271,8 +273,10 @@ void TPictureWindow::ShowBitmap(tMemBmp& picture, bool partial, bool turned) {
   r.Options = GraphicOptions;
   HBITMAP made = nullptr;
   try {
+    // The bitmap is made over the picture's own rows where it can be: a large picture is held
+    // once, and each partial paint of a picture that arrives in passes costs no copy.
     tMemBmpPtr shown = BuildDisplayPicture(picture, r);
-    made = AssignToBitmap(shown ? *shown : picture);
+    made = ShareAsBitmap(shown ? *shown : picture);
   } catch (const std::exception&) {
     // Out of memory for the working copy: what was shown stays.
     return;

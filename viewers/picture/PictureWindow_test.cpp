@@ -14,8 +14,10 @@
 
 #include "foundation/DialogDriver_test.h"
 #include "foundation/uFiles.h"
+#include "foundation/uSectionMemoryWin.h"
 #include "foundation/uUtil.h"
 #include "framework/Application.h"
+#include "imaging/formats/gJPG.h"
 #include "imaging/formats/gWMFWin.h"
 #include "imaging/uGraphic.h"
 #include "tests/TestSupport.h"
@@ -515,6 +517,69 @@ TEST(PictureWindow, ResetAfterATurnLeavesNoScrollBarsWhenThePictureFits) {
   EXPECT_EQ(w->Display->Width(), w->Decoder->DisplayWidth);
   EXPECT_FALSE(ScrollBarShown(w->PicScroller, WS_VSCROLL));
   EXPECT_FALSE(ScrollBarShown(w->PicScroller, WS_HSCROLL));
+  CloseAndWait(w);
+}
+
+namespace {
+// The display bitmap is made over the decoder's own picture (no second copy of a large one), and
+// what the window paints at a point is the decoded pixel there.
+void ExpectShownFromTheDecodedRows(TPictureWindow* w, int x, int y) {
+  ASSERT_TRUE(w->Display && !w->Display->Empty());
+  HANDLE section = nullptr;
+  uint64_t offset = 0;
+  ASSERT_TRUE(SectionOfData(*w->Decoder->Bitmap->Data, section, offset));
+  DIBSECTION ds{};
+  ASSERT_EQ(GetObjectW(w->Display->Handle(), sizeof ds, &ds), static_cast<int>(sizeof ds));
+  EXPECT_EQ(ds.dshSection, section);
+  const uint8_t* rgb = w->Decoder->Bitmap->GetRGBLine(y);  // blue, green, red
+  const COLORREF decoded = RGB(rgb[3 * x + 2], rgb[3 * x + 1], rgb[3 * x]);
+  EXPECT_EQ(w->Display->Canvas().Pixel(x, y), decoded);
+  w->Repaint();
+  HDC dc = GetDC(w->PaintBox->Handle());
+  const COLORREF painted = GetPixel(dc, w->PaintOrigin.x + x, w->PaintOrigin.y + y);
+  ReleaseDC(w->PaintBox->Handle(), dc);
+  EXPECT_EQ(painted, decoded);
+}
+}  // namespace
+
+TEST(PictureWindow, ALargePictureIsShownFromItsOwnRows) {
+  auto dir = testsupport::ScratchDir("picturelarge");
+  // Pages of over 1 MB each: the second replaces the first in the decoder's picture.
+  testsupport::WriteFile(dir / "pages.tif", GreyPagesTiff({40, 120}, {1100, 1100}));
+  TPictureWindow* w = Open((dir / "pages.tif").string());
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return w->StatusMode == psPaused; }));
+  ExpectShownFromTheDecodedRows(w, 3, 3);
+  EXPECT_EQ(w->Display->Canvas().Pixel(3, 3), RGB(40, 40, 40));
+  w->NextButton->Click();
+  ASSERT_TRUE(PumpUntil([&] { return Decoded(w); }));
+  ExpectShownFromTheDecodedRows(w, 3, 3);
+  EXPECT_EQ(w->Display->Canvas().Pixel(3, 3), RGB(120, 120, 120));
+  CloseAndWait(w);
+
+  // A progressive photo painted pass by pass ends showing the last pass.
+  tMemBmp photo;
+  photo.Allocate(1200, 800, false, nullptr, 280, 24);
+  for (int y = 0; y < 800; ++y)
+    for (int x = 0; x < 1200; ++x) {
+      uint8_t* p = photo.ScanLine(y) + 3 * x;
+      p[0] = uint8_t(x / 5), p[1] = uint8_t(y / 4), p[2] = uint8_t((x + y) / 8);
+    }
+  {
+    auto out = std::make_unique<tBuffStream>(
+        "photo.jpg", TFileStream::Open((dir / "photo.jpg").string(), TFileStream::fmCreate),
+        true);
+    WriteJPEG(photo, *out, "", 90, true);
+  }
+  const uint16_t saved = GraphicOptions;
+  GraphicOptions |= goDisplayInterlace;
+  w = Open((dir / "photo.jpg").string());
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Decoded(w); }));
+  GraphicOptions = saved;
+  EXPECT_EQ(w->Decoder->ErrorCode, 0);
+  ExpectShownFromTheDecodedRows(w, 300, 200);
+  ExpectShownFromTheDecodedRows(w, 5, 7);
   CloseAndWait(w);
 }
 
