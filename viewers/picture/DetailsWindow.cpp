@@ -119,8 +119,8 @@ void TDocWindow::FontBtnClick() {
 
 void TDocWindow::PrintBtnClick() {
   // Messages run in the print dialog and between pages: a close of the picture window then
-  // must not free it, and this window which it owns, under our feet. Ending the hold frees
-  // them when the close came meanwhile; nothing here is touched after it.
+  // must not free it, and this window which it owns, under our feet. When the close came
+  // meanwhile, both go once this click's handling has returned; nothing here is touched after.
   TPictureWindow* const window = window_;
   if (window) window->KeepOpen();
   PrintDocument();

@@ -793,7 +793,9 @@ TEST_F(PicturePrinting, DetailsPrintTheColouredTextUnderTheCaption) {
 }
 
 // The picture window closed while its details print (messages run in the print dialog and
-// between pages): the print ends, and only then do the picture window and its details go.
+// between pages): the print ends, and only once the Print click's handling has returned do the
+// picture window and its details go (freeing them from within the click freed the button that
+// was still running it).
 TEST_F(PicturePrinting, ClosingThePictureWindowWhileItsDetailsPrint) {
   dir_ = testsupport::ScratchDir("pic_print_details_close");
   file_ = (dir_ / "quarters.ppm").string();
@@ -815,8 +817,9 @@ TEST_F(PicturePrinting, ClosingThePictureWindowWhileItsDetailsPrint) {
   d.Start();
   doc->PrintBtn->Click();
   EXPECT_TRUE(d.Finished());
-  EXPECT_FALSE(IsWindow(picture));
-  EXPECT_EQ(FindForm<TDocWindow>(), nullptr);
+  EXPECT_EQ(FindForm<TDocWindow>(), doc);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(picture) && !FindForm<TDocWindow>(); }));
+  window_ = nullptr;
   const std::string pdf = output_.NextPdf("quarters.ppm_details");
   EXPECT_FALSE(pdf.empty());
   if (!pdf.empty()) output_.Remove(pdf);

@@ -150,6 +150,11 @@ TPictureWindow::TPictureWindow(TComponent* owner) : TForm(owner) {
     if (!Looping) ShowStatus(psDecoding);
     return 0;
   });
+  OnMessage(WM_PICTURE_END_HOLD, [this](WPARAM, LPARAM) -> LRESULT {
+    // Within this message's own handling: the window is freed once it returns.
+    Unhold();
+    return 0;
+  });
   OnMessage(WM_USER + 103, [](WPARAM, LPARAM) -> LRESULT { return 0; });
   OnMessage(WM_GETMINMAXINFO, [this](WPARAM w, LPARAM l) -> LRESULT {
     DefaultProc(WM_GETMINMAXINFO, w, l);
@@ -639,8 +644,20 @@ bool TPictureWindow::CloseQuery() {
   return true;
 }
 
+bool TPictureWindow::EndKeepOpen() {
+  if (!closed_) {
+    Unhold();
+    return true;
+  }
+  // Freeing the window now would free the tool whose handler called this, and the control whose
+  // message runs it, while they still run: the hold ends from a message of the window's own.
+  if (!PostMessageW(Handle(), WM_PICTURE_END_HOLD, 0, 0)) Unhold();
+  return false;
+}
+
 void TPictureWindow::DoClose(TCloseAction& action) {
   TForm::DoClose(action);
+  closed_ = true;
   Screen.SetCursor(crDefault);
   DelayTimer->SetEnabled(false);
   Painted = 0;

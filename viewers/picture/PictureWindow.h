@@ -27,6 +27,8 @@ class TViewerForm;
 constexpr UINT WM_PICTURE_REFRESH = WM_USER + 97;
 constexpr UINT WM_PICTURE_HOLD = WM_USER + 98;
 constexpr UINT WM_PICTURE_RELEASE = WM_USER + 99;
+// Ends a hold of KeepOpen from the window's own message, after a close that came meanwhile.
+constexpr UINT WM_PICTURE_END_HOLD = WM_USER + 104;
 
 class TPictureWindow;
 // A command of a picture window button, by tag (Part of the window's commands).
@@ -110,9 +112,11 @@ class TPictureWindow : public TForm {
   void CommonOpening();
   // A tool that lets messages run while it works on the window keeps it from being freed by a
   // close meanwhile; afterwards a null Decoder says the window was closed. EndKeepOpen is false
-  // when it freed the window now, and with it everything the window owns.
+  // when the window was closed meanwhile: it goes, and with it everything it owns (the tool
+  // too), once the handler now running has returned (the tool's button that called it, say),
+  // never under that handler's feet. Nothing of the window or the tool is touched after false.
   void KeepOpen() { TWindow::Hold(); }
-  bool EndKeepOpen() { return Unhold(); }
+  bool EndKeepOpen();
   // Button actions of the decode cycle.
   void StopButtonClick();
   void NextButtonClick();
@@ -142,6 +146,7 @@ class TPictureWindow : public TForm {
   POINT panAnchor_{};
   int ScreenBits() const;
   bool partialShown_ = false;
+  bool closed_ = false;  // closed while held: freed when the last hold ends
 };
 
 // Opens a window for a picture file on a reading stream. False when no format knows the data:

@@ -490,14 +490,20 @@ TEST(PictureWindow, ClosingThePictureWindowDuringApplyEndsTheApply) {
   EXPECT_EQ(tool->btnApply->Hint, "Apply changes to picture window");
   EXPECT_EQ(tool->btnReset->Hint, "Reset original colors and orientation");
   EXPECT_EQ(tool->btnClose->Hint, "Close window");
-  // Apply lets messages run: the close waiting among them takes the window and its tool away,
-  // and Apply ends without touching either.
+  // Apply lets messages run: the close waiting among them takes the window and its tool away
+  // once the Apply click's handling has returned (not under the button that runs it), and
+  // Apply ends without touching either.
   const int before = PictureWindowCount();
   w->Post(WM_CLOSE);
   tool->SetRotation(1);
   tool->btnApply->Click();
-  EXPECT_EQ(PictureWindowCount(), before - 1);
-  for (TForm* f : Screen.Forms) EXPECT_EQ(dynamic_cast<TTweakForm*>(f), nullptr);
+  auto toolShown = [] {
+    for (TForm* f : Screen.Forms)
+      if (dynamic_cast<TTweakForm*>(f)) return true;
+    return false;
+  };
+  EXPECT_TRUE(toolShown());
+  EXPECT_TRUE(PumpUntil([&] { return PictureWindowCount() == before - 1 && !toolShown(); }));
 }
 
 TEST(PictureWindow, ResetAfterATurnLeavesNoScrollBarsWhenThePictureFits) {

@@ -242,7 +242,8 @@ bool TTweakForm::ApplyAdjustment() {
     }
   }
   Busy = false;
-  // The window was closed meanwhile: ending the hold frees it and this tool.
+  // The window was closed meanwhile: it goes, and this tool with it, once the handler that
+  // called this has returned.
   return target.EndKeepOpen();
 }
 
