@@ -124,7 +124,7 @@ TEST_F(MainWindowPrint, PrintsTheFolderCatalogOrTheTaggedPictures) {
     EXPECT_EQ(settings.GalleryPrintSize, 1);
     EXPECT_EQ(settings.GalleryOrientation, c.orientation);
 
-    const std::string pdf = output_.NextPdf("Tavishore_32_catalog-");
+    const std::string pdf = output_.NextPdf("Tavishore_32_catalog");
     ASSERT_FALSE(pdf.empty());
     testsupport::RgbImage page;
     ASSERT_TRUE(output_.PagePicture(pdf, 20, page));

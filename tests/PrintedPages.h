@@ -34,7 +34,9 @@ class PrintOutput {
   // The name of the next PDF (in the output folder), once it is written whole; empty when none
   // came. tests/cups-session gives each session a folder of its own where it can (else the folder
   // is shared by every session of the machine's user): namePrefix (the job title as cups-pdf
-  // writes it, spaces as "_") keeps another job's print from being taken for this one.
+  // writes it, spaces as "_") keeps another job's print from being taken for this one. Give the
+  // title alone: under a configuration of its own cups-pdf puts more between the title and its
+  // "-job_N" ending.
   std::string NextPdf(const std::string& namePrefix = "") {
     namespace fs = std::filesystem;
     fs::path pdf;

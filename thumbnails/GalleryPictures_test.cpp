@@ -334,7 +334,7 @@ TEST_F(GalleryPrint, PrintsAPageOfThumbnailsOnTwoSheets) {
   EXPECT_TRUE(driver.Finished());
   EXPECT_EQ(size, 2);
   EXPECT_TRUE(center);
-  const std::vector<std::string> pages = PrintedPages("Tavishore_32_Gallery-");
+  const std::vector<std::string> pages = PrintedPages("Tavishore_32_Gallery");
   // A 32-bit program under qemu gets no text back from the Unix text tool it starts.
   if (pages.empty() && pdfFound_) GTEST_SKIP() << "the job's PDF came, but pdftotext gave no text here";
   ASSERT_EQ(pages.size(), 2u);
