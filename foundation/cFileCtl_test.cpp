@@ -374,6 +374,7 @@ namespace {
 using dialogtest::PumpUntil;
 using testsupport::HoldMouseStill;
 using testsupport::MouseClick;
+using testsupport::MouseDoubleClick;
 using testsupport::MouseTo;
 // Runs the message loop for about ms milliseconds.
 void Pump(int ms) {
@@ -417,8 +418,7 @@ TEST(FileList, ClicksReachTheNameUnderItsTooltip) {
   ASSERT_TRUE(PumpUntil(HintShowing));
   MouseClick();
   EXPECT_TRUE(PumpUntil([&] { return l.ItemIndex() == 0; }));
-  MouseClick();
-  MouseClick();
+  MouseDoubleClick();
   EXPECT_TRUE(PumpUntil([&] { return doubleClicks >= 1; }));
 
   // Left to itself the tip goes; resting on the name (or a nudge within it) does not bring it
@@ -464,8 +464,7 @@ TEST(DirList, DoubleClickOpensAFolderUnderItsTooltip) {
   Application.HintHidePause = 600000;
   MouseTo(OnRow(*folders, row));
   ASSERT_TRUE(PumpUntil(HintShowing));
-  MouseClick();
-  MouseClick();
+  MouseDoubleClick();
   EXPECT_TRUE(PumpUntil([&] { return same(folders->Directory(), target); }))
       << folders->Directory();
   Application.HintHidePause = hidePause;
