@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -56,12 +57,15 @@ inline bool DefineUnixDrive(char letter, const std::string& unixPath, UINT type)
 class tWineDrive {
  public:
   tWineDrive(char letter, UINT type, const std::string& label = "") : letter_(letter) {
-    unix_ =
-        "/tmp/tavis-drive-" + std::string(1, letter) + "-" + std::to_string(GetCurrentProcessId());
-    root_ = std::filesystem::path("Z:" + unix_);
+    // A folder of this drive's own: Windows process ids repeat from one Wine server to the
+    // next, so test sessions running side by side named the same folder after theirs.
+    std::random_device random;
     std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-    std::filesystem::create_directories(root_, ec);
+    for (int tries = 0; tries < 100; ++tries) {
+      unix_ = "/tmp/tavis-drive-" + std::string(1, letter) + "-" + std::to_string(random());
+      root_ = std::filesystem::path("Z:" + unix_);
+      if (std::filesystem::create_directory(root_, ec)) break;
+    }
     Map(type, label);
   }
   ~tWineDrive() {
