@@ -152,17 +152,22 @@ TEST_F(MainWindowPrint, PrintsTheFolderCatalogOrTheTaggedPictures) {
 
 // The hint that comes up with the mouse resting on a button ("" when none comes in the time).
 std::string HintOver(TButton* button, int wait = 60000) {
-  testsupport::MouseTo(POINT{0, 0});
-  dialogtest::PumpUntil(testsupport::HoldMouseStill);
-  dialogtest::Pump(60);
-  // A move back to where the pointer last was in this program may not reach it: a new spot.
-  static int spot = 0;
-  POINT at = testsupport::CentreOf(button->Handle());
-  at.x += ++spot % 2 ? -3 : 3;
-  testsupport::MouseTo(at);
-  dialogtest::PumpUntil(testsupport::HoldMouseStill);
-  if (!dialogtest::PumpUntil([] { return ControlHintShowing() != nullptr; }, wait)) return "";
-  return ControlHintShowing()->Caption();
+  // A loaded machine may lose the pointer's arrival (its leaving is polled for and may be seen
+  // first): the pointer then goes away and comes again, the wait shared among the tries.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    testsupport::MouseTo(POINT{0, 0});
+    dialogtest::PumpUntil(testsupport::HoldMouseStill);
+    dialogtest::Pump(60);
+    // A move back to where the pointer last was in this program may not reach it: a new spot.
+    static int spot = 0;
+    POINT at = testsupport::CentreOf(button->Handle());
+    at.x += 3 * (spot++ % 5 - 2);
+    testsupport::MouseTo(at);
+    dialogtest::PumpUntil(testsupport::HoldMouseStill);
+    if (dialogtest::PumpUntil([] { return ControlHintShowing() != nullptr; }, wait / 4))
+      return ControlHintShowing()->Caption();
+  }
+  return "";
 }
 
 TEST(MainWindowHints, ButtonsNameTheirCommands) {
