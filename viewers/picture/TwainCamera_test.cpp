@@ -110,7 +110,18 @@ class TwainCamera : public testing::Test {
     EXPECT_TRUE(dialog->btnAcquire->Enabled());
     dialogtest::Pump();
     dialogtest::Screenshot(dialog->Handle(), "twain-camera");
+    // While the pictures arrive the dialog cannot be closed; once they are in, it can.
+    int arrivals = 0, closable = 0;
+    const auto open = dialog->Twain->OnAcquire;
+    dialog->Twain->OnAcquire = [&](TTwain& t) {
+      ++arrivals;
+      if (dialog->CloseQuery()) ++closable;
+      open(t);
+    };
     dialog->btnAcquire->OnClick(dialog->btnAcquire);
+    dialog->Twain->OnAcquire = open;
+    EXPECT_GT(arrivals, 0);
+    EXPECT_EQ(closable, 0);
     EXPECT_EQ(dialog->Twain->State, 2);
     EXPECT_TRUE(dialog->CloseQuery());
     opened = PictureWindows();

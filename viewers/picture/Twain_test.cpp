@@ -52,11 +52,6 @@ struct Host {
   ~Host() { delete form; }
 };
 
-int PictureWindows() {
-  int n = 0;
-  for (TForm* f : Screen.Forms) n += dynamic_cast<TPictureWindow*>(f) != nullptr;
-  return n;
-}
 }  // namespace
 
 TEST(Twain, LoadsTheSourceManagerByNameAndFindsItsSources) {
@@ -173,38 +168,4 @@ TEST(TwainDialog, TheMainWindowOffersAcquisitionOnlyWithASource) {
     delete main;
     delete TwainDialog();
   }
-}
-
-TEST(TwainDialog, ScansIntoAPictureWindowAndCannotCloseMeanwhile) {
-  UseDib("24", 1);
-  // The main window makes the program's dialog: over the stand-in here.
-  delete TwainDialog();
-  auto* main = new TViewerForm(nullptr);
-  main->FinishCreate();
-  main->Show();
-  auto* d = new TTwainDialog(nullptr);
-  d->Show();
-  dialogtest::Pump();
-  dialogtest::Screenshot(d->Handle(), "twain-acquire");
-  const int before = PictureWindows();
-  bool closable = true;
-  auto open = d->Twain->OnAcquire;
-  d->Twain->OnAcquire = [&](TTwain& t) {
-    closable = d->CloseQuery();
-    open(t);
-  };
-  d->AcquireClick();
-  EXPECT_FALSE(closable);
-  EXPECT_TRUE(d->CloseQuery());
-  EXPECT_EQ(PictureWindows(), before + 1);
-  TPictureWindow* w = nullptr;
-  for (TForm* f : Screen.Forms)
-    if (auto* p = dynamic_cast<TPictureWindow*>(f)) w = p;
-  ASSERT_NE(w, nullptr);
-  ASSERT_NE(w->Decoder, nullptr);
-  EXPECT_EQ(w->Decoder->Width, 37);
-  EXPECT_EQ(w->Decoder->Height, 23);
-  delete d;
-  delete main;
-  delete TwainDialog();
 }
