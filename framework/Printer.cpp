@@ -5,16 +5,17 @@
 
 #include <cstring>
 
+#include "framework/LateLibraries.h"
 #include "framework/Text.h"
 
 namespace {
 
 std::wstring DefaultPrinterName() {
   DWORD size = 0;
-  GetDefaultPrinterW(nullptr, &size);
+  late::GetDefaultPrinterW(nullptr, &size);
   if (size == 0) return L"";
   std::wstring name(size, L'\0');
-  if (!GetDefaultPrinterW(name.data(), &size)) return L"";
+  if (!late::GetDefaultPrinterW(name.data(), &size)) return L"";
   name.resize(wcslen(name.c_str()));
   return name;
 }
@@ -23,17 +24,17 @@ std::wstring DefaultPrinterName() {
 std::vector<uint8_t> DefaultSettings(const std::wstring& device) {
   std::vector<uint8_t> settings;
   HANDLE printer = nullptr;
-  if (!OpenPrinterW(const_cast<wchar_t*>(device.c_str()), &printer, nullptr)) return settings;
-  const LONG size = DocumentPropertiesW(nullptr, printer, const_cast<wchar_t*>(device.c_str()),
-                                        nullptr, nullptr, 0);
+  if (!late::OpenPrinterW(const_cast<wchar_t*>(device.c_str()), &printer, nullptr)) return settings;
+  const LONG size = late::DocumentPropertiesW(
+      nullptr, printer, const_cast<wchar_t*>(device.c_str()), nullptr, nullptr, 0);
   if (size > 0) {
     settings.assign(static_cast<size_t>(size), 0);
     auto* mode = reinterpret_cast<DEVMODEW*>(settings.data());
-    if (DocumentPropertiesW(nullptr, printer, const_cast<wchar_t*>(device.c_str()), mode, nullptr,
-                            DM_OUT_BUFFER) != IDOK)
+    if (late::DocumentPropertiesW(nullptr, printer, const_cast<wchar_t*>(device.c_str()), mode,
+                                  nullptr, DM_OUT_BUFFER) != IDOK)
       settings.clear();
   }
-  ClosePrinter(printer);
+  late::ClosePrinter(printer);
   return settings;
 }
 
@@ -91,7 +92,8 @@ void TPrinter::SetOrientation(TPrinterOrientation orientation) {
 HDC TPrinter::MakeContext(bool infoOnly) {
   const std::wstring device = device_.empty() ? DefaultPrinterName() : device_;
   if (device.empty()) return nullptr;
-  const auto* mode = settings_.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(settings_.data());
+  const auto* mode =
+      settings_.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(settings_.data());
   return infoOnly ? CreateICW(L"WINSPOOL", device.c_str(), nullptr, mode)
                   : CreateDCW(L"WINSPOOL", device.c_str(), nullptr, mode);
 }
@@ -230,7 +232,7 @@ bool RunPrintDlg(HWND owner, DWORD flags) {
   // The dialog starts from the printer's current settings (orientation included).
   const std::vector<uint8_t> settings = Printer().Settings();
   pd.hDevMode = ToGlobal(settings.data(), settings.size());
-  const bool ok = PrintDlgW(&pd) != 0;
+  const bool ok = late::PrintDlgW(&pd) != 0;
   if (ok) TakeChoice(pd.hDevNames, pd.hDevMode);
   if (pd.hDevNames) GlobalFree(pd.hDevNames);
   if (pd.hDevMode) GlobalFree(pd.hDevMode);

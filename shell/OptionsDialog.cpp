@@ -10,6 +10,7 @@
 #include "foundation/uRegistry.h"
 #include "framework/Application.h"
 #include "framework/Canvas.h"
+#include "framework/LateLibraries.h"
 #include "framework/Text.h"
 #include "shell/ThumbSizeImages.h"
 #include "shell/uInstallWin.h"
@@ -550,7 +551,7 @@ void TOptionsDialog::FontClick() {
   cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_APPLY | CF_ENABLEHOOK;
   cf.lpfnHook = FontHook;
   cf.lCustData = reinterpret_cast<LPARAM>(&apply);
-  if (!ChooseFontW(&cf)) return;
+  if (!late::ChooseFontW(&cf)) return;
   FontFromLog(lf, cf.iPointSize / 10, listFont_);
   fontChosen_ = true;
   ApplyListFont();

@@ -17,6 +17,7 @@
 #include "framework/Edit.h"
 #include "framework/GroupBox.h"
 #include "framework/Label.h"
+#include "framework/LateLibraries.h"
 #include "framework/PageControl.h"
 #include "framework/RadioButton.h"
 #include "framework/RichEdit.h"
@@ -240,7 +241,7 @@ void TdlgHTML::PickBackground(TLabel* label) {
   ofn.nMaxFile = static_cast<DWORD>(file.size());
   ofn.lpstrInitialDir = folder.c_str();
   ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
-  if (!GetOpenFileNameW(&ofn)) return;
+  if (!late::GetOpenFileNameW(&ofn)) return;
   label->SetCaption(ExtractFileName(WideToUtf8(file.data())));
 }
 

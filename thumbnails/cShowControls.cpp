@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "framework/LateLibraries.h"
 #include "framework/Text.h"
 #include "thumbnails/uSaverSettings.h"
 
@@ -76,7 +77,7 @@ bool PickColor(HWND owner, uint32_t& color, std::vector<std::string>* customColo
   cc.rgbResult = color & 0xFFFFFF;
   cc.lpCustColors = colors;
   cc.Flags = CC_RGBINIT | CC_ANYCOLOR | flags;
-  if (!ChooseColorW(&cc)) return false;
+  if (!late::ChooseColorW(&cc)) return false;
   color = cc.rgbResult;
   std::copy(std::begin(colors), std::end(colors), custom);
   if (customColors) *customColors = CustomColorsToTexts(custom);
@@ -101,7 +102,7 @@ bool PickWallpaper(HWND owner, std::string& paper) {
   ofn.nMaxFile = static_cast<DWORD>(file.size());
   ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
-  if (!GetOpenFileNameW(&ofn)) return false;
+  if (!late::GetOpenFileNameW(&ofn)) return false;
   paper = WideToUtf8(file.data());
   return true;
 }

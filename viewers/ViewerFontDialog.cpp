@@ -3,6 +3,7 @@
 #include <commdlg.h>
 
 #include "framework/Graphics.h"
+#include "framework/LateLibraries.h"
 #include "framework/Text.h"
 
 bool ChooseViewerFont(HWND owner, TFont& font) {
@@ -14,7 +15,7 @@ bool ChooseViewerFont(HWND owner, TFont& font) {
   cf.lpLogFont = &lf;
   cf.iPointSize = font.Size() * 10;
   cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
-  if (!ChooseFontW(&cf)) return false;
+  if (!late::ChooseFontW(&cf)) return false;
   font.SetName(WideToUtf8(lf.lfFaceName));
   font.SetSize(cf.iPointSize / 10);
   font.SetStyle((lf.lfWeight >= FW_BOLD ? fsBold : 0u) | (lf.lfItalic ? fsItalic : 0u) |

@@ -15,6 +15,7 @@
 #include "framework/Application.h"
 #include "framework/Button.h"
 #include "framework/Label.h"
+#include "framework/LateLibraries.h"
 #include "framework/Panel.h"
 #include "framework/Printer.h"
 #include "framework/RichEdit.h"
@@ -322,7 +323,7 @@ void TTextWindow::OpenFindDialog(bool replace) {
   fr_.wFindWhatLen = 256;
   fr_.lpstrReplaceWith = replaceText_;
   fr_.wReplaceWithLen = 256;
-  findDialog_ = replace ? ReplaceTextW(&fr_) : FindTextW(&fr_);
+  findDialog_ = replace ? late::ReplaceTextW(&fr_) : late::FindTextW(&fr_);
 }
 
 void TTextWindow::FindMessage(FINDREPLACEW* fr) {
