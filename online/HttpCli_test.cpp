@@ -18,6 +18,16 @@ namespace {
 
 class HttpCliTest : public testing::Test {
  protected:
+  // Takes whatever is written and keeps only its count.
+  struct tCountingSink : TStream {
+    int32_t Read(void*, int32_t) override { return 0; }
+    int32_t Write(const void*, int32_t count) override {
+      Bytes += count;
+      return count;
+    }
+    int64_t Seek(int64_t, tSeekOrigin) override { return Bytes; }
+    int64_t Bytes = 0;
+  };
   void SetUp() override {
     root_ = LoopbackScratch("root");
     WriteUnixFile(root_ + "/doc.htm", kDoc);
@@ -35,7 +45,11 @@ class HttpCliTest : public testing::Test {
       http.CtrlSocket().SetSocksPort(socksPort);
     }
     TMemoryStream body;
-    http.ReceiveStream = &body;
+    tCountingSink sink;
+    // A body without a size limit is counted, not kept: a fast machine fills a 32-bit address
+    // space before the deadline, and memory is not what such a request tests.
+    const bool count = maxBody > kHttpMaxDocumentSize;
+    http.ReceiveStream = count ? static_cast<TStream*>(&sink) : &body;
     try {
       http.Get();
       relocations_ = http.RelocationCount();
@@ -43,7 +57,7 @@ class HttpCliTest : public testing::Test {
       return std::string(body.Data().begin(), body.Data().end());
     } catch (const EHttpException& e) {
       relocations_ = http.RelocationCount();
-      bodySize_ = static_cast<int64_t>(body.Data().size());
+      bodySize_ = count ? sink.Bytes : static_cast<int64_t>(body.Data().size());
       if (code) *code = e.ErrorCode;
       return std::string("error: ") + e.what();
     }
