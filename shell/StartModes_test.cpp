@@ -44,6 +44,16 @@ BOOL CALLBACK CollectWindow(HWND h, LPARAM l) {
   return TRUE;
 }
 
+BOOL CALLBACK AddChildText(HWND child, LPARAM l) {
+  wchar_t buffer[256] = {};
+  DWORD_PTR got = 0;
+  if (SendMessageTimeoutW(child, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(buffer),
+                          SMTO_ABORTIFHUNG, 2000, &got) &&
+      buffer[0] != 0)
+    *reinterpret_cast<std::wstring*>(l) += L" | " + std::wstring(buffer);
+  return TRUE;
+}
+
 fs::path ProgramCopy() {
   static fs::path copy;
   if (copy.empty()) {
@@ -93,6 +103,33 @@ struct Program {
     EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&ctx));
     return found;
   }
+  // What the program shows, for a failure's message: each visible top-level window with its
+  // class and caption, and the texts of its children (a status bar, a message box's text).
+  std::string Shown() {
+    std::wstring text;
+    for (const Win& w : Windows()) {
+      if (!w.visible) continue;
+      text += L"[" + w.cls + L" \"" + w.caption + L"\"";
+      EnumChildWindows(w.h, &AddChildText, reinterpret_cast<LPARAM>(&text));
+      text += L"] ";
+    }
+    return WideToUtf8(text);
+  }
+  // True when the program ended within the time. A first start greets the user a second after
+  // its window shows: a close that came while that box was up and a thumbnail pass ran waits
+  // for its OK, which is given here as the user would.
+  bool EndsAnsweringTheWelcome(int milliseconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (Ends(100)) return true;
+      for (const Win& w : Windows()) {
+        if (!w.visible || w.cls != L"TavisForm" || w.caption != L"Information") continue;
+        HWND ok = FindWindowExW(w.h, nullptr, nullptr, L"OK");
+        if (ok) PostMessageW(ok, BM_CLICK, 0, 0);
+      }
+    }
+    return false;
+  }
   // Waits for a window of the program that matches; null when none came.
   HWND WaitFor(const std::function<bool(const Win&)>& match, int milliseconds = 120000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
@@ -113,7 +150,7 @@ bool IsPictureWindow(const Win& w, const wchar_t* caption) {
 TEST(StartModes, AMissingFileOpensNothingAndTheProgramEnds) {
   Program p("\"no such picture.gif\"");
   ASSERT_TRUE(p.started);
-  EXPECT_TRUE(p.Ends(120000));
+  EXPECT_TRUE(p.Ends(120000)) << p.Shown();
   EXPECT_EQ(p.ExitCode(), 0u);
 }
 
@@ -175,7 +212,7 @@ TEST(StartModes, AnOrdinaryStartShowsTheSplashThenTheMainWindow) {
     Sleep(50);
   EXPECT_FALSE(IsWindow(splash) && IsWindowVisible(splash));
   PostMessageW(main, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(p.Ends(120000));
+  EXPECT_TRUE(p.EndsAnsweringTheWelcome(120000)) << p.Shown();
 }
 
 TEST(StartModes, AMinimisedStartShowsNoSplash) {
@@ -188,5 +225,5 @@ TEST(StartModes, AMinimisedStartShowsNoSplash) {
   EXPECT_TRUE(IsIconic(main));
   for (const auto& w : p.Windows()) EXPECT_FALSE(w.visible && w.IsSplash());
   PostMessageW(main, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(p.Ends(120000));
+  EXPECT_TRUE(p.Ends(120000)) << p.Shown();
 }
