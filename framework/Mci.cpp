@@ -44,12 +44,25 @@ class TSystemMciPlayer : public TMciPlayer {
     open.lpstrElementName = name.c_str();
     if (!Send(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, &open)) return false;
     device_ = open.wDeviceID;
+    PinDrivers();
     notifying_ = false;
     MCI_SET_PARMS set{};
     set.dwTimeFormat = MCI_FORMAT_MILLISECONDS;
     Send(device_, MCI_SET, MCI_SET_TIME_FORMAT | MCI_WAIT, &set);
     error_ = 0;
     return true;
+  }
+  // The system's media drivers stay loaded once a device of theirs was open. Closing the last
+  // device unloads its driver, while the driver's own thread that played the piece may still be
+  // returning from its end-of-play notice: closing on that notice (as the next piece is
+  // started) then ran that thread into unloaded code under Wine, and the program stopped in the
+  // debugger with its window up.
+  static void PinDrivers() {
+    for (const wchar_t* driver : {L"mciwave.dll", L"mciwave.drv", L"mciseq.dll", L"mciseq.drv",
+                                  L"mciqtz32.dll", L"mciavi32.dll", L"mcicda.dll"}) {
+      HMODULE module = nullptr;
+      GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, driver, &module);
+    }
   }
   void Close() override {
     if (!device_) return;

@@ -80,6 +80,21 @@ TEST(MciPlayer, DevicesByFileType) {
   }
 }
 
+// A piece's end is noticed on the driver's own playing thread, and the next piece closes the
+// device at once: the driver must not be unloaded under that thread as it returns.
+TEST(MciPlayer, TheDriverStaysLoadedAfterItsDeviceCloses) {
+  // The wave driver's name on the NT family (and Wine), and on the 9x family.
+  auto loaded = [] {
+    return GetModuleHandleW(L"mciwave.dll") != nullptr ||
+           GetModuleHandleW(L"mciwave.drv") != nullptr;
+  };
+  auto player = CreateMciPlayer();
+  ASSERT_TRUE(player->Open(Data("media/boom.wav"))) << player->ErrorMessage();
+  EXPECT_TRUE(loaded());
+  player->Close();
+  EXPECT_TRUE(loaded());
+}
+
 // A short sound and an MP3 (decoded by Wine's GStreamer) played to the end report success;
 // without a sound output the play is refused or reports failure, and never a false success.
 TEST(MciPlayer, PlaysToTheEndAndNotifies) {

@@ -44,7 +44,9 @@ for exe in "$@"; do
     passed=$((passed + p)); failed=$((failed + f)); skipped=$((skipped + s))
     echo "wine $name: $p passed, $f failed, $s skipped (exit $rc)"
     if [ "$f" != 0 ] || [ "$rc" != 0 ]; then
-      grep -E '^\[  FAILED  \]|Failure|error' "$log" | head -n 40
+      # Each failure with what follows it (the values and the message) up to the next test.
+      awk '/^\[  FAILED  \]/ { print; on = 0; next } /^\[/ { on = 0 } /Failure/ { on = 1 }
+           on || /error/ { print }' "$log" | head -n 60
       [ "$f" = 0 ] && bad=$((bad + 1))
     fi
   fi
