@@ -2,8 +2,8 @@
 // Wine the spooler asks the printing system for its printers as it loads, and the common dialogs
 // bring the spooler with them: a picture opened from the command line needs neither until the
 // user prints or opens a dialog. Each function behaves as the one of the same name; when its
-// library cannot be loaded it fails as that function fails (FALSE, 0, or nullptr), so callers
-// treat it like a cancelled dialog or a missing printer.
+// library cannot be loaded it fails as that function fails (FALSE, a negative size, or nullptr,
+// with no printer named), so callers treat it like a cancelled dialog or a missing printer.
 #pragma once
 
 #include <windows.h>
