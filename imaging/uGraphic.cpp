@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "foundation/uFormat.h"
 #include "foundation/uPlatform.h"
@@ -124,8 +126,8 @@ std::string NormalizeLineBreaks(const std::string& text, char c) {
 
 const std::vector<tGraphicFile>& GraphicFiles() { return FormatList(); }
 
-void RegisterFormat(tGraphicProc identify, tGraphicProc load, tGraphicProc next) {
-  FormatList().push_back({identify, load, next});
+void RegisterFormat(tGraphicProc identify, tGraphicProc load, tGraphicProc next, tAheadProc ahead) {
+  FormatList().push_back({identify, load, next, ahead});
 }
 
 void RegisterAllFormats() {
@@ -166,11 +168,24 @@ tGraphicID::tGraphicID(tBuffStream* stream) : Stream(stream) {
   if (stream) FileName = stream->Name;
 }
 
+// A decode started ahead: the thread and the picture it decodes into, whose stream and bitmap
+// are the owner's, lent until TakeAhead.
+struct tGraphicID::tAhead {
+  std::unique_ptr<tGraphicID> picture;
+  std::thread thread;
+  bool decoded = false;
+  ~tAhead() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
 tGraphicID::~tGraphicID() {
+  ahead_.reset();  // the thread may still be reading the stream
   if (FormatId != fmtNone) delete Stream;
 }
 
 bool tGraphicID::IdentifyPicture() {
+  TakeAhead();
   if (!Stream || !Stream->HasStream()) return false;
   ResetState(0);
   ImageCount = 0;
@@ -213,12 +228,74 @@ bool tGraphicID::IdentifyPicture() {
   return true;
 }
 
+void tGraphicID::DecodeAhead() {
+  if (ahead_ || HandlerIndex <= -1 || !Stream || !Bitmap || !Bitmap->HasLayout()) return;
+  const tAheadProc proc = FormatList()[HandlerIndex].Ahead;
+  if (!proc) return;
+  auto ahead = std::make_unique<tAhead>();
+  ahead->picture = std::make_unique<tGraphicID>(nullptr);
+  tGraphicID& p = *ahead->picture;
+  // What a reader's decode reads of the identified picture.
+  p.FileName = FileName;
+  p.FormatId = FormatId;
+  p.FormatName = FormatName;
+  p.Width = Width;
+  p.Height = Height;
+  p.BitsPerPixel = BitsPerPixel;
+  p.Colors = Colors;
+  p.GrayFlag = GrayFlag;
+  p.MinimumSide = MinimumSide;
+  p.HandlerIndex = HandlerIndex;
+  p.identBase_ = identBase_;
+  p.Stream = Stream;
+  p.Bitmap = std::move(Bitmap);
+  Stream = nullptr;
+  try {
+    tAhead* a = ahead.get();
+    a->thread = std::thread([a, proc] {
+      try {
+        a->decoded = proc(*a->picture);
+      } catch (...) {
+        // Left to the load, which meets the same trouble where it can be reported.
+        a->decoded = false;
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the window's own thread decodes, as without this.
+    Stream = p.Stream;
+    Bitmap = std::move(p.Bitmap);
+    p.Stream = nullptr;
+    return;
+  }
+  ahead_ = std::move(ahead);
+}
+
+bool tGraphicID::TakeAhead() {
+  if (!ahead_) return false;
+  std::unique_ptr<tAhead> ahead = std::move(ahead_);
+  ahead->thread.join();
+  tGraphicID& p = *ahead->picture;
+  Stream = p.Stream;
+  Bitmap = std::move(p.Bitmap);
+  p.Stream = nullptr;
+  // Taken over only where it gives exactly what decoding here would: no fault, and all its text
+  // fits the room left here, so that no line is dropped where it was kept there.
+  if (!ahead->decoded || p.ErrorCode != 0 || !p.remark_.empty() || !remark_.empty() ||
+      p.textBytes_ > TextRoom())
+    return false;
+  for (const std::string& line : p.Info) AddInfoLine(line);
+  RowsDone = p.RowsDone;
+  WarningCode = p.WarningCode;
+  return true;
+}
+
 void tGraphicID::LoadPicture() {
   if (HandlerIndex <= -1) return;
   Done = 0;
   Abort = 0;
   WarningCode = 0;
   Busy = 1;
+  aheadTaken_ = TakeAhead();
   if (!Bitmap || !Bitmap->HasLayout()) {
     // Identification could not lay out the picture: nothing to decode into.
     if (!ErrorCode) ErrorCode = errInsufficientMemory;
@@ -232,11 +309,13 @@ void tGraphicID::LoadPicture() {
     }
   }
   if (Bitmap) Bitmap->Blank = 0;
+  aheadTaken_ = false;
   Busy = 0;
 }
 
 void tGraphicID::LoadNextPicture() {
   if (HandlerIndex <= -1) return;
+  TakeAhead();
   if (Abort) {
     FinishDecoding();
     return;
@@ -276,6 +355,7 @@ bool tGraphicID::OpenMemoryCopy() {
 
 void tGraphicID::Replay() {
   if (HandlerIndex <= -1) return;
+  TakeAhead();
   Loop = 1;
   if (!OpenMemoryCopy()) {
     ErrorCode = errEndOfFile;

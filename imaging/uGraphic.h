@@ -82,16 +82,22 @@ struct tCodecState {
 
 class tGraphicID;
 using tGraphicProc = void (*)(tGraphicID&);
+// Decodes the first image as Load does but without a word to the window, on a thread of its
+// own (see tGraphicID::DecodeAhead); false when this picture cannot be decoded so (nothing done).
+using tAheadProc = bool (*)(tGraphicID&);
 
-// One registered format: identify, decode the first image, decode the next image.
+// One registered format: identify, decode the first image, decode the next image, and the
+// optional quiet decode of the first image.
 struct tGraphicFile {
   tGraphicProc Identify;
   tGraphicProc Load;
   tGraphicProc Next;
+  tAheadProc Ahead = nullptr;
 };
 
 const std::vector<tGraphicFile>& GraphicFiles();
-void RegisterFormat(tGraphicProc identify, tGraphicProc load, tGraphicProc next);
+void RegisterFormat(tGraphicProc identify, tGraphicProc load, tGraphicProc next,
+                    tAheadProc ahead = nullptr);
 void RegisterAllFormats();
 void UnregisterAllFormats();
 // The metafile reader plays metafiles through the platform's drawing, so only the Win32 build
@@ -160,6 +166,13 @@ class tGraphicID {
   int MinimumSide = 0;
 
   bool IdentifyPicture();
+  // Starts decoding the identified picture on another thread where its reader can do so without
+  // a word to the window, so that a large picture is decoded while the window that shows it is
+  // made. Until LoadPicture the stream and the bitmap belong to that thread (both are null here).
+  void DecodeAhead();
+  // For the readers' Load: true when LoadPicture took over the first image decoded ahead, which
+  // Load then only delivers.
+  bool DecodedAhead() const { return aheadTaken_; }
   void LoadPicture();
   void LoadNextPicture();
   void Replay();
@@ -211,6 +224,13 @@ class tGraphicID {
   void Send(unsigned message, uintptr_t wparam);
   bool OpenMemoryCopy();
 
+  // Waits for the decode started ahead and takes the stream and bitmap back; true when its result
+  // was taken over, false when there was none or it must be done again here.
+  bool TakeAhead();
+
+  struct tAhead;
+  std::unique_ptr<tAhead> ahead_;
+  bool aheadTaken_ = false;
   std::string remark_;
   size_t textBytes_ = 0;  // info lines and the remark being gathered
   std::string remarksCache_;

@@ -107,8 +107,7 @@ bool ReadRows(tGraphicID& id, tJpegDecompress& d, std::vector<uint8_t>& cmyk) {
     while (c->output_scanline < c->output_height) {
       const JDIMENSION n = std::min(kRowsPerCall, c->output_height - c->output_scanline);
       for (JDIMENSION i = 0; i < n; ++i)
-        rows[i] = fourInks ? cmyk.data() + i * cmykStride
-                           : picture.ScanLine(int(id.RowsDone + i));
+        rows[i] = fourInks ? cmyk.data() + i * cmykStride : picture.ScanLine(int(id.RowsDone + i));
       const JDIMENSION got = jpeg_read_scanlines(c, rows, n);
       if (got == 0) break;
       if (fourInks)
@@ -135,7 +134,9 @@ void DecodeProgressive(tGraphicID& id, tJpegDecompress& d, std::vector<uint8_t>&
   if (!id.Abort) id.AddInfoLine(Format("%s%d scans", {"g", c->input_scan_number}));
 }
 
-void Decode(tGraphicID& id, tJpegDecompress& d, jpeg_progress_mgr& progress) {
+// Decodes the picture into its rows. quiet: nothing may be said to the window, so a progressive
+// picture that would be shown scan by scan is left alone (false; nothing decoded).
+bool Decode(tGraphicID& id, tJpegDecompress& d, jpeg_progress_mgr& progress, bool quiet) {
   j_decompress_ptr c = &d.cinfo;
   tMemBmp& picture = *id.Bitmap;
   if (!Step(id, d, [&] {
@@ -145,7 +146,7 @@ void Decode(tGraphicID& id, tJpegDecompress& d, jpeg_progress_mgr& progress) {
         JpegBuffStreamSource(c, id, true);
         jpeg_read_header(c, TRUE);
       }))
-    return;
+    return true;
   const bool gray = c->num_components == 1;
   const int bytes = gray ? 1 : 3;
   const int scale = JpegScaleDenominator(static_cast<int>(c->image_width),
@@ -155,7 +156,7 @@ void Decode(tGraphicID& id, tJpegDecompress& d, jpeg_progress_mgr& progress) {
       (int64_t{c->image_height} + scale - 1) / scale != picture.Height() ||
       picture.BitCount() != bytes * 8) {
     id.ErrorCode = errFileDamaged;
-    return;
+    return true;
   }
   // Rows in the picture's own order. The library has no conversion from four components to
   // colour: those come out as inks and are converted here.
@@ -164,14 +165,15 @@ void Decode(tGraphicID& id, tJpegDecompress& d, jpeg_progress_mgr& progress) {
   c->scale_num = 1;
   c->scale_denom = static_cast<unsigned>(scale);
   boolean progressive = FALSE;
-  if (!Step(id, d, [&] { progressive = jpeg_has_multiple_scans(c); })) return;
+  if (!Step(id, d, [&] { progressive = jpeg_has_multiple_scans(c); })) return true;
   c->buffered_image = progressive && (GraphicOptions & goDisplayInterlace) ? TRUE : FALSE;
-  if (!Step(id, d, [&] { jpeg_start_decompress(c); })) return;
+  if (quiet && c->buffered_image) return false;
+  if (!Step(id, d, [&] { jpeg_start_decompress(c); })) return true;
   if (c->output_components != (fourInks ? 4 : bytes) ||
       int64_t{c->output_width} != picture.Width() ||
       int64_t{c->output_height} != picture.Height()) {
     id.ErrorCode = errFileDamaged;
-    return;
+    return true;
   }
   std::vector<uint8_t> cmyk;
   if (fourInks) cmyk.resize(size_t{c->output_width} * 4 * kRowsPerCall);
@@ -182,6 +184,7 @@ void Decode(tGraphicID& id, tJpegDecompress& d, jpeg_progress_mgr& progress) {
     ReadRows(id, d, cmyk);
   }
   if (id.ErrorCode == 0 && !id.Abort) Step(id, d, [&] { jpeg_finish_decompress(c); });
+  return true;
 }
 
 }  // namespace
@@ -239,19 +242,26 @@ void IdentifyJPG(tGraphicID& id) {
                       gray ? quads.data() : nullptr, colors, id.BitsPerPixel);
 }
 
-void LoadJPG(tGraphicID& id) {
+namespace {
+bool DecodeJPG(tGraphicID& id, bool quiet) {
   id.Stream->Rewind();
   jpeg_progress_mgr progress = {};
   progress.progress_monitor = LimitScans;
-  {
-    tJpegDecompress d;
-    d.err.target = &id;
-    Decode(id, d, progress);
-    JpegSyncSource(&d.cinfo);
-  }
+  tJpegDecompress d;
+  d.err.target = &id;
+  const bool decoded = Decode(id, d, progress, quiet);
+  JpegSyncSource(&d.cinfo);
+  return decoded;
+}
+}  // namespace
+
+bool AheadJPG(tGraphicID& id) { return DecodeJPG(id, true); }
+
+void LoadJPG(tGraphicID& id) {
+  if (!id.DecodedAhead()) DecodeJPG(id, false);
   // A fault before the first row (a header the library refuses to decode) leaves no picture.
   if (id.ErrorCode == 0 || id.RowsDone > 0) id.NotifyImageDone();
   id.FinishDecoding();
 }
 
-void RegisterJPG() { RegisterFormat(IdentifyJPG, LoadJPG, NoNextImage); }
+void RegisterJPG() { RegisterFormat(IdentifyJPG, LoadJPG, NoNextImage, AheadJPG); }

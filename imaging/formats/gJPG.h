@@ -16,6 +16,9 @@ int JpegScaleDenominator(int width, int height, int minimumSide);
 
 void IdentifyJPG(tGraphicID& id);
 void LoadJPG(tGraphicID& id);
+// Load's decoding without its notices, for a decode ahead; false for a progressive picture that
+// is to be shown scan by scan.
+bool AheadJPG(tGraphicID& id);
 void RegisterJPG();
 
 // More scans than this end the decoding as a damaged file: a small hostile file could otherwise

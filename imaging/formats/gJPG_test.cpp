@@ -77,12 +77,19 @@ class JpegTest : public testing::Test {
       delete stream;
       return nullptr;
     }
+    if (ahead) {
+      id->DecodeAhead();
+      // The decoding thread has the stream and the picture until the load takes them back.
+      EXPECT_EQ(id->Stream, nullptr);
+      EXPECT_EQ(id->Bitmap, nullptr);
+    }
     id->NotifyWindow = 1;
     id->LoadPicture();
     return id;
   }
 
   tRecordingPlatform platform;
+  bool ahead = false;  // decode on another thread as the picture window does
 };
 
 // ---- Reader
@@ -130,7 +137,7 @@ TEST_F(JpegTest, DataThatIsNoJpegIsNotIdentified) {
       {0xFF, 0xD8},                          // nothing after the start marker
       {0xFF, 0xD8, 0xFF, 0xD9},              // no image
       {0xFF, 0xD9, 0xFF, 0xD8, 1, 2, 3, 4},  // no start marker
-      {'h', 'e', 'l', 'l', 'o', '!'},          // no signature of any format
+      {'h', 'e', 'l', 'l', 'o', '!'},        // no signature of any format
   };
   for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(Decode(files[i]), nullptr) << i;
   // A header that gives up inside its tables.
@@ -244,6 +251,75 @@ TEST_F(JpegTest, AbortStopsProgressiveDisplay) {
   for (const std::string& line : id.Info) EXPECT_EQ(line.find(" scans"), std::string::npos);
 }
 
+// A picture decoded ahead on another thread ends as one decoded by the load itself: the same
+// notices (none from the other thread: a picture shown scan by scan is left to the load), rows,
+// text, errors and stop position, for every kind of file and fault.
+TEST_F(JpegTest, DecodedAheadEndsAsDecodedByTheLoad) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  for (const char* name :
+       {"video-001.jpeg", "video-001.progressive.jpeg", "video-001.progressive.truncated.jpeg",
+        "video-001.q50.411.progressive.jpeg", "video-001.cmyk.jpeg", "video-001.rgb.jpeg",
+        "video-005.gray.jpeg", "video-005.gray.q50.2x2.progressive.jpeg"})
+    files.emplace_back(name, JpegBytes(name));
+  const std::vector<uint8_t> gray = JpegBytes("video-005.gray.jpeg");
+  std::vector<uint8_t> comments = {0xFF, 0xD8, 0xFF, 0xFE, 0, 7, 'h', 'e', 'l', 'l', 'o'};
+  comments.insert(comments.end(), gray.begin() + 2, gray.end());
+  comments.resize(comments.size() + 500, 0xFF);  // bytes after the end
+  files.emplace_back("comment, bytes after the end", comments);
+  std::vector<uint8_t> macBinary(128, 0);
+  macBinary.insert(macBinary.end(), gray.begin(), gray.end());
+  files.emplace_back("MacBinary header", macBinary);
+  std::vector<uint8_t> cut = JpegBytes("video-001.jpeg");
+  cut.resize(cut.size() * 2 / 3);
+  files.emplace_back("cut short", cut);
+  std::vector<uint8_t> damaged = JpegBytes("video-001.progressive.jpeg");
+  damaged[ScanOffsets(damaged)[2] + 5] = 0x77;
+  files.emplace_back("damaged third scan", damaged);
+  std::vector<uint8_t> stray = JpegBytes("video-001.jpeg");
+  stray[stray.size() / 2] = 0xFF;  // a marker in the middle of the data
+  stray[stray.size() / 2 + 1] = 0xD0;
+  files.emplace_back("stray marker", stray);
+
+  for (const auto& [name, bytes] : files) {
+    for (uint16_t options : {uint16_t{0}, goDisplayInterlace}) {
+      SCOPED_TRACE(testing::Message() << name << " options " << options);
+      ahead = false;
+      auto here = Decode(bytes, options);
+      const auto hereMessages = platform.Messages;
+      ahead = true;
+      auto there = Decode(bytes, options);
+      ahead = false;
+      ASSERT_NE(here, nullptr);
+      ASSERT_NE(there, nullptr);
+      EXPECT_EQ(platform.Messages, hereMessages);
+      EXPECT_EQ(there->ErrorCode, here->ErrorCode);
+      EXPECT_EQ(there->ErrorText, here->ErrorText);
+      EXPECT_EQ(there->Info, here->Info);
+      EXPECT_EQ(there->RowsDone, here->RowsDone);
+      EXPECT_EQ(there->StopPosition, here->StopPosition);
+      EXPECT_EQ(there->ImageCount, here->ImageCount);
+      EXPECT_EQ(there->Stream, nullptr);
+      ASSERT_NE(there->Bitmap, nullptr);
+      EXPECT_EQ(testsupport::ComparePixels(testsupport::PictureToRgb(*there->Bitmap),
+                                           testsupport::PictureToRgb(*here->Bitmap)),
+                "");
+    }
+  }
+}
+
+// A window closed before its picture's load ends the decoding thread with the picture.
+TEST_F(JpegTest, PictureDecodedAheadMayBeDroppedUnloaded) {
+  for (int i = 0; i < 20; ++i) {
+    auto* stream = new tBuffStream(
+        "p.jpg", std::make_unique<TMemoryStream>(JpegBytes("video-001.jpeg")), false);
+    auto id = std::make_unique<tGraphicID>(stream);
+    ASSERT_TRUE(id->IdentifyPicture());
+    id->DecodeAhead();
+    id.reset();
+  }
+  EXPECT_TRUE(platform.Messages.empty());
+}
+
 // Four-component files come out of the library as inks and are turned into colour here: the
 // shipped CMYK file (Adobe, inverted inks) and YCCK files that ImageMagick writes, baseline and
 // progressive, agree with ImageMagick's own conversion within a few levels.
@@ -253,9 +329,10 @@ TEST_F(JpegTest, CmykAndYcckFilesReadAsColourLikeImageMagick) {
   const std::string png = testsupport::TestData("jpeg/video-001.png").string();
   ASSERT_TRUE(std::filesystem::exists(png)) << png;
   const std::string ycck = (dir / "ycck.jpg").string(), ycckP = (dir / "ycck-p.jpg").string();
-  ASSERT_EQ(testsupport::Run("convert '" + png + "' -colorspace CMYK -quality 90 '" + ycck + "'"), 0);
-  ASSERT_EQ(testsupport::Run("convert '" + png + "' -colorspace CMYK -quality 90 -interlace JPEG '" +
-                             ycckP + "'"),
+  ASSERT_EQ(testsupport::Run("convert '" + png + "' -colorspace CMYK -quality 90 '" + ycck + "'"),
+            0);
+  ASSERT_EQ(testsupport::Run("convert '" + png +
+                             "' -colorspace CMYK -quality 90 -interlace JPEG '" + ycckP + "'"),
             0);
   const std::string files[] = {testsupport::TestData("jpeg/video-001.cmyk.jpeg").string(), ycck,
                                ycckP};
@@ -589,8 +666,8 @@ TEST_F(JpegTest, ReducedScaleEqualsDjpegScale) {
                            "video-001.q50.420.jpeg"}) {
     for (const auto& [minimumSide, denominator] : {std::pair{13, 8}, {14, 4}, {40, 2}}) {
       for (uint16_t options : {uint16_t{0}, goDisplayInterlace}) {
-        SCOPED_TRACE(testing::Message() << name << " keeping " << minimumSide << " options "
-                                        << options);
+        SCOPED_TRACE(testing::Message()
+                     << name << " keeping " << minimumSide << " options " << options);
         std::vector<uint8_t> pnm;
         ASSERT_EQ(testsupport::Run("djpeg -scale 1/" + std::to_string(denominator) + " '" +
                                        JpegFile(name).string() + "'",
@@ -599,8 +676,8 @@ TEST_F(JpegTest, ReducedScaleEqualsDjpegScale) {
         RgbImage theirs;
         ASSERT_TRUE(testsupport::ParseNetpbm(pnm, theirs));
         GraphicOptions = options;
-        auto* stream = new tBuffStream(name, std::make_unique<TMemoryStream>(JpegBytes(name)),
-                                       false);
+        auto* stream =
+            new tBuffStream(name, std::make_unique<TMemoryStream>(JpegBytes(name)), false);
         tGraphicID id(stream);
         id.MinimumSide = minimumSide;
         ASSERT_TRUE(id.IdentifyPicture());

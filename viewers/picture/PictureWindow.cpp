@@ -673,6 +673,8 @@ bool OpenPictureWindow(TViewerForm* owner, tBuffStream* stream, int flags) {
   auto id = std::make_unique<tGraphicID>(stream);
   id->BackgroundColor = ColorToRGB(clWindow);
   if (!id->IdentifyPicture()) return false;  // the stream stays the caller's
+  // The pixels are decoded while the window is made and shown.
+  id->DecodeAhead();
   auto* w = new TPictureWindow(owner);
   w->Decoder = std::move(id);
   w->OwnerForm = owner;
