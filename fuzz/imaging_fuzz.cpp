@@ -203,6 +203,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     delete stream;
     return 0;
   }
+  // Half are decoded ahead on a thread of their own first, as a picture window does.
+  if (size >= 2 && (data[size - 2] & 2)) id.DecodeAhead();
   id.LoadPicture();
   for (int i = 0; id.Stream && i < kMaxImages; ++i) id.LoadNextPicture();
   id.CloseStream();
