@@ -84,12 +84,15 @@ class JpegTest : public testing::Test {
       EXPECT_EQ(id->Bitmap, nullptr);
     }
     id->NotifyWindow = 1;
+    loading = id.get();
     id->LoadPicture();
+    loading = nullptr;
     return id;
   }
 
   tRecordingPlatform platform;
-  bool ahead = false;  // decode on another thread as the picture window does
+  bool ahead = false;             // decode on another thread as the picture window does
+  tGraphicID* loading = nullptr;  // the picture whose load runs
 };
 
 // ---- Reader
@@ -280,6 +283,10 @@ TEST_F(JpegTest, DecodedAheadEndsAsDecodedByTheLoad) {
   stray[stray.size() / 2 + 1] = 0xD0;
   files.emplace_back("stray marker", stray);
 
+  bool tookOver = false;
+  platform.OnMessage = [&](unsigned message, uintptr_t wparam) {
+    if (message == WM_GRAPHIC_PROGRESS && wparam == 0) tookOver = loading->DecodedAhead();
+  };
   for (const auto& [name, bytes] : files) {
     for (uint16_t options : {uint16_t{0}, goDisplayInterlace}) {
       SCOPED_TRACE(testing::Message() << name << " options " << options);
@@ -287,10 +294,14 @@ TEST_F(JpegTest, DecodedAheadEndsAsDecodedByTheLoad) {
       auto here = Decode(bytes, options);
       const auto hereMessages = platform.Messages;
       ahead = true;
+      tookOver = false;
       auto there = Decode(bytes, options);
       ahead = false;
       ASSERT_NE(here, nullptr);
       ASSERT_NE(there, nullptr);
+      // Taken over unless the file has a fault or is shown scan by scan.
+      const bool scanByScan = options && there->FormatName.find("Progressive") != std::string::npos;
+      EXPECT_EQ(tookOver, here->ErrorCode == 0 && !scanByScan);
       EXPECT_EQ(platform.Messages, hereMessages);
       EXPECT_EQ(there->ErrorCode, here->ErrorCode);
       EXPECT_EQ(there->ErrorText, here->ErrorText);
