@@ -262,11 +262,12 @@ std::string tMidiFile::TimeSignatureText() const {
 // tempo would have divided by it).
 void tMidiFile::SetRates() {
   const uint8_t high = static_cast<uint8_t>(Division >> 8);
+  const uint32_t tempo = RateTempo();
   if (high < 128) {
-    if (CurrentTempo != 0) {
+    if (tempo != 0) {
       TicksPerSecond = static_cast<uint32_t>(
-          RoundHalfEven(static_cast<double>(Division) * 1000000.0 / CurrentTempo));
-      BeatsPerMinute = static_cast<uint16_t>(RoundHalfEven(60000000.0 / CurrentTempo));
+          RoundHalfEven(static_cast<double>(Division) * 1000000.0 / tempo));
+      BeatsPerMinute = static_cast<uint16_t>(RoundHalfEven(60000000.0 / tempo));
     } else {
       TicksPerSecond = 380;
       BeatsPerMinute = 0;
@@ -290,22 +291,23 @@ uint64_t tMidiFile::TimeOfTick(uint64_t tick) const {
   return msAccumulator_ + TicksToMs(since);
 }
 
+uint32_t tMidiFile::RateTempo() const {
+  return CurrentTempo != 0 ? CurrentTempo : defaultTempoFirst_ ? kDefaultMidiTempo : 0;
+}
+
 void tMidiFile::TempoChange(uint64_t tick, uint32_t tempo, bool counting) {
   if (tempo < 1 || tempo == CurrentTempo) return;
-  // Playback starts at the first tempo, so the ticks before it count at that tempo too: the
-  // first change of the counting pass takes effect from tick 0, as it does when playing.
-  const bool first = counting && TempoCount == 0;
   if (counting) {
-    if (first) FirstTempo = tempo;
+    if (TempoCount == 0) FirstTempo = tempo;
     TempoCount++;
   }
-  if (!first) {
-    msAccumulator_ = TimeOfTick(tick);
-    lastTempoTick_ = tick;
-  }
+  // The ticks up to here count at the tempo that held before: the default one before the first.
+  const bool changes = tempo != RateTempo();
+  msAccumulator_ = TimeOfTick(tick);
+  lastTempoTick_ = tick;
   CurrentTempo = tempo;
   SetRates();
-  if (!counting) Notify(WM_MIDI_TEMPO, BeatsPerMinute, "");
+  if (!counting && changes) Notify(WM_MIDI_TEMPO, BeatsPerMinute, "");
 }
 
 void tMidiFile::MatchNames(tMidiTrack& track, int channel) {
@@ -370,8 +372,14 @@ void tMidiFile::Reset() {
   msAccumulator_ = 0;
   CurrentTime = 0;
   std::fill(std::begin(Level), std::end(Level), 0);
-  CurrentTempo = FirstTempo;
+  // Until its first tempo event a file plays at the default tempo; one without any tempo event
+  // keeps the fixed rate throughout.
+  CurrentTempo = 0;
+  defaultTempoFirst_ = FirstTempo != 0;
   SetRates();
+  // What the window shows as the file's tempo from the start: its first.
+  if (FirstTempo != 0 && (Division >> 8) < 128)
+    BeatsPerMinute = static_cast<uint16_t>(RoundHalfEven(60000000.0 / FirstTempo));
 }
 
 void tMidiFile::Analyse(intptr_t window) {
@@ -405,13 +413,23 @@ void tMidiFile::Analyse(intptr_t window) {
   FirstTempo = 0;
   TempoCount = 0;
   Reset();
-  uint64_t lastTime = 0;
+  // Whether a tempo event comes is known only at the end: the ticks before one count at the
+  // default tempo, and a file without any is counted again at the fixed rate.
+  defaultTempoFirst_ = true;
+  SetRates();
+  uint64_t lastTick = 0, lastTime = 0;
   for (;;) {
     bool any = false;
     const uint64_t tick = NextStepTick(any);
     if (!any) break;
     Step(tick, true);
+    lastTick = tick;
     lastTime = TimeOfTick(tick);
+  }
+  if (TempoCount == 0) {
+    defaultTempoFirst_ = false;
+    SetRates();
+    lastTime = TicksToMs(lastTick);
   }
   Length = lastTime;
   InstrumentSet = MT32Matches > StandardMatches ? miMT32 : miStandard;

@@ -16,6 +16,9 @@ constexpr unsigned WM_MIDI_INSTRUMENT = 0x400 + 106;  // wParam channel 0..15, l
 constexpr unsigned WM_MIDI_TEMPO = 0x400 + 107;       // wParam beats per minute
 constexpr unsigned WM_MIDI_SIGNATURE = 0x400 + 108;   // time signature changed
 
+// The tempo until a file's first tempo event, in microseconds a beat: 120 beats a minute.
+constexpr uint32_t kDefaultMidiTempo = 500000;
+
 enum tMidiKind : uint8_t { mkBasic, mkExtended, mkBasicExtended, mkGeneral };
 enum tMidiInstruments : uint8_t { miMT32, miStandard };
 
@@ -60,7 +63,8 @@ class tMidiFile {
 
   // Parses the chunks and runs the counting pass; notifications later go to window.
   void Analyse(intptr_t window = 0);
-  // Rewinds every track to its start: time 0, all levels 0, the first tempo.
+  // Rewinds every track to its start: time 0, all levels 0, the default tempo until the first
+  // tempo event (BeatsPerMinute tells the first tempo's).
   void Reset();
   // Processes every event at or before ms milliseconds.
   void AdvanceTo(uint64_t ms);
@@ -107,6 +111,8 @@ class tMidiFile {
   friend class tMidiTrack;
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
   void SetRates();
+  // The tempo the ticks run at now: the current one, else the default before a first one.
+  uint32_t RateTempo() const;
   uint64_t TicksToMs(uint64_t ticks) const;
   uint64_t TimeOfTick(uint64_t tick) const;
   uint64_t NextStepTick(bool& any) const;
@@ -125,4 +131,5 @@ class tMidiFile {
   const uint8_t* programMap_ = nullptr;  // null: the standard (identity) map
   uint64_t lastTempoTick_ = 0;
   uint64_t msAccumulator_ = 0;
+  bool defaultTempoFirst_ = false;  // no tempo yet: the default tempo, not the fixed rate
 };

@@ -144,9 +144,10 @@ bool AllUsedUp(const tMidiFile& f) {
   return true;
 }
 
-// Playback starts at the first tempo, wherever it stands: the length counts the ticks before it
-// at that tempo too, so that the last event falls due exactly at the length on the play clock.
-TEST(MidiFile, TicksBeforeTheFirstTempoCountAsPlaybackPlaysThem) {
+// Until the first tempo event the ticks run at 120 beats a minute, as the MIDI standard has it
+// (and mido counts them): the length and the play clock agree, the last event falling due
+// exactly at the length.
+TEST(MidiFile, TicksBeforeTheFirstTempoCountAtTheDefaultTempo) {
   struct Case {
     const char* name;
     std::vector<TrackBuilder> tracks;
@@ -156,10 +157,15 @@ TEST(MidiFile, TicksBeforeTheFirstTempoCountAsPlaybackPlaysThem) {
       {"tempo after a note",
        {TrackBuilder().Note(0, 0, 192).Tempo(0, 500000).Note(0, 0, 192).End()},
        2000},
+      // 4 beats at 120, then 4 at 60 beats a minute (counted all at 60, it was 8 s).
+      {"slower tempo after four beats",
+       {TrackBuilder().Note(0, 0, 384).Tempo(0, 1000000).Note(0, 0, 384).End()},
+       6000},
+      // 96 ticks at 192 per second, then 288 at 384 per second.
       {"tempo on its own track, later",
        {TrackBuilder().Tempo(96, 250000).End(), TrackBuilder().Note(0, 0, 384).End()},
-       1000},
-      // 192 ticks at the first tempo, then 96 at twice its speed.
+       1250},
+      // 192 ticks at the default tempo (the first tempo repeats it), then 96 at twice its speed.
       {"a second tempo after the first",
        {TrackBuilder().Note(0, 0, 96).Tempo(0, 500000).Tempo(96, 250000).End(96)},
        1250},
@@ -316,13 +322,32 @@ for i in range(8):
     b.append(mido.Message('note_on', channel=1, note=60, velocity=80, time=48))
     b.append(mido.Message('note_off', channel=1, note=60, time=48))
 f.save(d + '/late_tempo.mid')
+# Four beats before a slower first tempo, and a first tempo on its own track after a beat.
+f = mido.MidiFile(type=0, ticks_per_beat=96)
+a = mido.MidiTrack(); f.tracks.append(a)
+a.append(mido.Message('note_on', channel=0, note=60, velocity=80))
+a.append(mido.Message('note_off', channel=0, note=60, time=384))
+a.append(mido.MetaMessage('set_tempo', tempo=1000000))
+a.append(mido.Message('note_on', channel=0, note=62, velocity=80))
+a.append(mido.Message('note_off', channel=0, note=62, time=384))
+f.save(d + '/slower_later.mid')
+f = mido.MidiFile(type=1, ticks_per_beat=480)
+a = mido.MidiTrack(); f.tracks.append(a)
+a.append(mido.MetaMessage('set_tempo', tempo=250000, time=480))
+a.append(mido.MetaMessage('set_tempo', tempo=750000, time=960))
+b = mido.MidiTrack(); f.tracks.append(b)
+for i in range(10):
+    b.append(mido.Message('note_on', channel=2, note=60, velocity=80, time=120))
+    b.append(mido.Message('note_off', channel=2, note=60, time=240))
+f.save(d + '/faster_later.mid')
 )PY";
   testsupport::WriteFile(dir / "make.py", Bytes(script.begin(), script.end()));
   ASSERT_EQ(testsupport::Run("/usr/bin/python3 '" + (dir / "make.py").string() + "' '" +
                              dir.string() + "'"),
             0);
   std::vector<std::filesystem::path> files;
-  for (const char* n : {"f0_96.mid", "f0_480.mid", "f1_96.mid", "f1_480.mid", "late_tempo.mid"})
+  for (const char* n : {"f0_96.mid", "f0_480.mid", "f1_96.mid", "f1_480.mid", "late_tempo.mid",
+                        "slower_later.mid", "faster_later.mid"})
     files.push_back(dir / n);
   for (const char* n : {"media/f0.mid", "media/f1.mid", "media/abc.mid"})
     files.push_back(testsupport::TestData(n));
