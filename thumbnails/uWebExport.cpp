@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 
 #include "foundation/uBuffStream.h"
@@ -381,9 +382,30 @@ void tWebGallery::SaveLines(std::vector<std::string> lines, const std::string& n
   if (!SaveStringToFile(text, Path(name))) throw std::runtime_error("Cannot create file " + Path(name));
 }
 
+// Two pictures of one name ("cat.gif", "cat.jpg"), or of names that differ only in case (one
+// file in a Windows folder), would share a thumbnail and a page. The first keeps the name its
+// files are made from; a later one gets "name_2" (or _3 ...), which neither another picture's
+// own name nor one given before can be, and the log says so.
+std::string tWebGallery::OutputName(const std::string& name, const std::set<std::string>& own,
+                                    std::set<std::string>& taken) {
+  const std::string stem = ChangeExtension(name, ""), extension = ExtractFileExt(name);
+  const auto key = [](const std::string& text) { return Platform().LocaleSortKey(text); };
+  if (taken.insert(key(stem)).second) return name;
+  for (int n = 2;; ++n) {
+    const std::string unique = stem + Printf("_%d", n);
+    if (own.count(key(unique)) || !taken.insert(key(unique)).second) continue;
+    Log(kLogBlack, Printf("%s shares its name with another picture: its files are named %s",
+                          name.c_str(), unique.c_str()));
+    return unique + extension;
+  }
+}
+
 bool tWebGallery::MakeThumbnails() {
   Log(kLogBlack, "Processing pictures...");
   facts_.clear();
+  outputNames_.clear();
+  std::set<std::string> own, taken;
+  for (const std::string& name : pictures_) own.insert(Platform().LocaleSortKey(ChangeExtension(name, "")));
   const int total = static_cast<int>(pictures_.size());
   for (size_t i = 0; i < pictures_.size();) {
     if (OnProgress) OnProgress(total - static_cast<int>(pictures_.size() - i), total);
@@ -400,7 +422,8 @@ bool tWebGallery::MakeThumbnails() {
       FitRect(s_.ThumbSize, s_.ThumbSize, facts.DisplayWidth, facts.DisplayHeight, w, h);
       w = std::max(w, 1);
       h = std::max(h, 1);
-      const std::string thumbnail = WebThumbnailName(name);
+      const std::string output = OutputName(name, own, taken);
+      const std::string thumbnail = WebThumbnailName(output);
       Log(kLogBlack, Printf("Building %d x %d thumbnail %s", w, h, thumbnail.c_str()));
       if (OnIdle) OnIdle();
       // A picture that identifies but yields no rows at all is left out like one that does
@@ -410,6 +433,7 @@ bool tWebGallery::MakeThumbnails() {
       if (!made && !source_.LastError.empty())
         Log(kLogRed, Printf("%s: %s", name.c_str(), source_.LastError.c_str()));
       keep = made && (facts.FormatId == fmtGIF || facts.FormatId == fmtJPG);
+      if (keep) outputNames_.push_back(output);
     }
     if (keep) {
       facts_.push_back(facts);
@@ -495,7 +519,8 @@ bool tWebGallery::Build() {
   for (int i = 0; i < PictureCount(); ++i) {
     const std::string& name = pictures_[static_cast<size_t>(i)];
     const int column = i % columns, row = i / columns;
-    const std::string thumbnail = WebThumbnailName(name);
+    const std::string& output = outputNames_[static_cast<size_t>(i)];
+    const std::string thumbnail = WebThumbnailName(output);
     const tWebPictureFacts& picture = facts_[static_cast<size_t>(i)];
     tWebPictureFacts thumb;
     if (!source_.Identify(Path(thumbnail), thumb))
@@ -511,7 +536,7 @@ bool tWebGallery::Build() {
                              spacing));
       lines.push_back(" <tr " + rowAttribute + "align=center valign=middle>");
     }
-    const std::string pageName = WebPicturePageName(name);
+    const std::string pageName = WebPicturePageName(output);
     std::string link = name;
     if (s_.LinkTo == wlPicture) {
       Platform().RemoveFile(Path(pageName));

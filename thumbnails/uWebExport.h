@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,11 @@ class tWebGallery {
   std::string PictureCaption(const std::string& name, const tWebPictureFacts& facts, bool withName,
                              bool withSize, bool withBytes) const;
   std::string StatusBarHandler(const std::string& name, const tWebPictureFacts& facts) const;
+  // The name a picture's thumbnail and page are named after: its own, unless a picture before
+  // it took that (own: the keys of every picture's name without extension; taken: of the
+  // names given so far).
+  std::string OutputName(const std::string& name, const std::set<std::string>& own,
+                         std::set<std::string>& taken);
   // False when cancelled.
   bool MakeThumbnails();
   void WritePicturePage(const std::string& name, const std::string& pageName,
@@ -175,5 +181,6 @@ class tWebGallery {
   std::string folder_;
   std::vector<std::string> pictures_;
   std::vector<tWebPictureFacts> facts_;  // of each name left in pictures_
+  std::vector<std::string> outputNames_;  // of each name left: what its files are named after
   tWebPictureSource& source_;
 };

@@ -355,7 +355,7 @@ TEST_F(WebExport, FailuresAndEdges) {
                         "</html>\r\n"),
               std::string::npos);
   }
-  {  // cat.gif and cat.jpg share a thumbnail and a page: the later one's files stay.
+  {  // cat.gif and cat.jpg: the first keeps the name, the second's files are named cat_2.
     const fs::path dir = ScratchDir("webexport-cat");
     Copy(TestData("gif/triangle-001.gif"), dir / "cat.gif");
     Copy(TestData("jpeg/video-001.jpeg"), dir / "cat.jpg");
@@ -363,7 +363,8 @@ TEST_F(WebExport, FailuresAndEdges) {
     tWebGallery* gallery = nullptr;
     ASSERT_TRUE(Build(dir, s, nullptr, &gallery));
     EXPECT_EQ(gallery->PictureCount(), 2);
-    EXPECT_NE(ReadText(dir / "cat.html").find("src=\"cat.jpg\""), std::string::npos);
+    EXPECT_NE(ReadText(dir / "cat.html").find("src=\"cat.gif\""), std::string::npos);
+    EXPECT_NE(ReadText(dir / "cat_2.html").find("src=\"cat.jpg\""), std::string::npos);
   }
   {  // A rebuild out of frames mode leaves no stale frame pages; one into "Picture" links no
      // stale picture pages.
@@ -381,6 +382,57 @@ TEST_F(WebExport, FailuresAndEdges) {
     EXPECT_FALSE(fs::exists(dir / "index_left.html"));
     EXPECT_FALSE(fs::exists(dir / "index_right.html"));
     EXPECT_FALSE(fs::exists(dir / "grey.html"));
+  }
+}
+
+// Pictures of one name but for the extension or the case (one file in a Windows folder) each get
+// a thumbnail and a page of their own, the first under the usual name, a later one under a name
+// that no picture has and the log tells; each thumbnail is its own picture's, as ImageMagick
+// measures it, and each page shows its picture.
+TEST_F(WebExport, PicturesOfOneNameGetFilesOfTheirOwn) {
+  if (!HaveTools()) GTEST_SKIP() << "needs ImageMagick";
+  const fs::path dir = ScratchDir("webexport-clash");
+  // In name order, which is the build's: the first keeps its name; "_2" is a picture's own.
+  const struct {
+    const char* from;
+    const char* name;
+    const char* output;  // what its thumbnail and page are named after
+    const char* thumbnailSize;
+  } pictures[] = {
+      {nullptr, "Video-001.jpg", "Video-001", "80x27"},
+      {"gif/triangle-001.gif", "video-001.gif", "video-001_3", "80x40"},
+      {"jpeg/video-001.jpeg", "video-001.jpeg", "video-001_4", "80x55"},
+      {"gif/flag_fr.gif", "video-001_2.gif", "video-001_2", "80x54"},
+  };
+  for (const auto& p : pictures)
+    if (p.from) Copy(TestData(p.from), dir / p.name);
+  ASSERT_EQ(testsupport::Run("convert -size 120x40 gradient:red-blue '" + U8(dir / "Video-001.jpg") + "'"),
+            0);
+  std::vector<std::string> log;
+  tWebGallery* gallery = nullptr;
+  ASSERT_TRUE(Build(dir, tWebPageSettings{}, &log, &gallery));
+  EXPECT_EQ(gallery->PictureCount(), 4);
+  const std::string main = ReadText(dir / "Page0001.html");
+  for (const auto& p : pictures) {
+    SCOPED_TRACE(p.name);
+    const std::string thumbnail = std::string("(thm)") + p.output + ".jpg";
+    const std::string page = std::string(p.output) + ".html";
+    std::vector<uint8_t> size;
+    ASSERT_EQ(testsupport::Run("identify -format '%wx%h' '" + U8(dir / thumbnail) + "'", &size), 0);
+    EXPECT_EQ(std::string(size.begin(), size.end()), p.thumbnailSize);
+    EXPECT_NE(main.find("<a href=\"" + page + "\"><img width="), std::string::npos);
+    EXPECT_NE(main.find("src=\"" + thumbnail + "\""), std::string::npos);
+    EXPECT_NE(ReadText(dir / page).find("src=\"" + std::string(p.name) + "\""), std::string::npos);
+    const int built = static_cast<int>(
+        std::count(log.begin(), log.end(), "Building " + std::string(p.thumbnailSize).replace(2, 1, " x ") +
+                                               " thumbnail " + thumbnail));
+    EXPECT_EQ(built, 1) << testing::PrintToString(log);
+    const std::string renamed = std::string(p.name) +
+                                " shares its name with another picture: its files are named " +
+                                p.output;
+    EXPECT_EQ(std::count(log.begin(), log.end(), renamed),
+              std::string(p.name) == "video-001.gif" || std::string(p.name) == "video-001.jpeg")
+        << testing::PrintToString(log);
   }
 }
 
