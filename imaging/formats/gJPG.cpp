@@ -83,15 +83,14 @@ boolean ReadComment(j_decompress_ptr cinfo) {
 
 constexpr JDIMENSION kRowsPerCall = 16;
 
-// Ink to light: blue, green, red from cyan, magenta, yellow and black. Files with an Adobe
-// marker store the inks inverted (255 = no ink), as Adobe's programs write them.
-void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, int width, bool inverted) {
+// Ink to light: blue, green, red from cyan, magenta, yellow and black. Four-component samples
+// are taken as inverted inks (255 = no ink), as Adobe's programs write them, whether or not the
+// file carries Adobe's marker: so every other reader takes them, and files without the marker
+// are written so too.
+void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, int width) {
   for (int x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
-    const int k = inverted ? cmyk[3] : 255 - cmyk[3];
-    for (int i = 0; i < 3; ++i) {
-      const int ink = inverted ? cmyk[i] : 255 - cmyk[i];
-      bgr[2 - i] = static_cast<uint8_t>((ink * k + 127) / 255);
-    }
+    const int k = cmyk[3];
+    for (int i = 0; i < 3; ++i) bgr[2 - i] = static_cast<uint8_t>((cmyk[i] * k + 127) / 255);
   }
 }
 
@@ -112,8 +111,7 @@ bool ReadRows(tGraphicID& id, tJpegDecompress& d, std::vector<uint8_t>& cmyk) {
       if (got == 0) break;
       if (fourInks)
         for (JDIMENSION i = 0; i < got; ++i)
-          CmykToBgr(rows[i], picture.ScanLine(int(id.RowsDone + i)), int(c->output_width),
-                    c->saw_Adobe_marker != 0);
+          CmykToBgr(rows[i], picture.ScanLine(int(id.RowsDone + i)), int(c->output_width));
       id.RowsDone = static_cast<uint16_t>(id.RowsDone + got);
     }
   });

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
 #include "foundation/uPlatform.h"
+#include "imaging/formats/gJPGLib.h"
 #include "imaging/Palettes.h"
 #include "tests/DiffDecode.h"
 #include "tests/TestSupport.h"
@@ -363,6 +365,86 @@ TEST_F(JpegTest, CmykAndYcckFilesReadAsColourLikeImageMagick) {
     }
   }
   GraphicOptions = 0;
+}
+
+// Four-component files written through libjpeg from a picture, as inverted inks (255 = no ink):
+// with Adobe's marker, without any marker, with a JFIF marker instead (as old libraries wrote
+// them), and that one cut short. Every reader takes the samples so, marker or not: each reads
+// back as the picture it was made from (none as its negative, nor all black).
+TEST_F(JpegTest, FourInkFilesReadAsInvertedWithOrWithoutAdobesMarker) {
+  constexpr int kWidth = 96, kHeight = 64;
+  RgbImage picture;
+  picture.width = kWidth;
+  picture.height = kHeight;
+  std::vector<uint8_t> inks;  // C, M, Y, K as stored: light where there is no ink
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const int rgb[3] = {40 + x * 2, 30 + y * 3, 220 - x - y};
+      for (int v : rgb) picture.samples.push_back(static_cast<uint16_t>(v));
+      const int k = std::max({rgb[0], rgb[1], rgb[2]});
+      for (int v : rgb) inks.push_back(static_cast<uint8_t>((v * 255 + k / 2) / k));
+      inks.push_back(static_cast<uint8_t>(k));
+    }
+  const auto write = [&](bool adobe, bool jfif) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &data, &size);
+    c.image_width = kWidth;
+    c.image_height = kHeight;
+    c.input_components = 4;
+    c.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&c);
+    jpeg_set_colorspace(&c, JCS_CMYK);
+    jpeg_set_quality(&c, 100, TRUE);
+    c.write_Adobe_marker = adobe ? TRUE : FALSE;
+    c.write_JFIF_header = jfif ? TRUE : FALSE;
+    jpeg_start_compress(&c, TRUE);
+    while (c.next_scanline < c.image_height) {
+      JSAMPROW row = inks.data() + size_t{c.next_scanline} * kWidth * 4;
+      jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::vector<uint8_t> file(data, data + size);
+    jpeg_destroy_compress(&c);
+    std::free(data);
+    return file;
+  };
+  const auto hasMarker = [](const std::vector<uint8_t>& file, const char* name, uint8_t code) {
+    const std::string text(file.begin(), file.end());
+    const size_t at = text.find(name);
+    return at != std::string::npos && at >= 4 && file[at - 3] == code;
+  };
+  struct Case {
+    const char* name;
+    bool adobe, jfif, cut;
+  } cases[] = {{"Adobe marker", true, false, false},
+               {"no marker", false, false, false},
+               {"JFIF marker", false, true, false},
+               {"JFIF marker, cut short", false, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> file = write(c.adobe, c.jfif);
+    ASSERT_EQ(hasMarker(file, "Adobe", 0xEE), c.adobe);
+    ASSERT_EQ(hasMarker(file, "JFIF", 0xE0), c.jfif);
+    if (c.cut) file.resize(file.size() / 2);
+    auto id = Decode(file);
+    ASSERT_NE(id, nullptr);
+    EXPECT_EQ(id->FormatName, "CMYK JPEG");
+    EXPECT_EQ(id->ErrorCode, 0);
+    RgbImage ours = testsupport::PictureToRgb(*id->Bitmap);
+    RgbImage want = picture;
+    if (c.cut) {  // the rows before the cut
+      for (RgbImage* image : {&ours, &want}) {
+        image->height = kHeight / 4;
+        image->samples.resize(size_t{kWidth} * 3 * (kHeight / 4));
+      }
+    }
+    EXPECT_EQ(testsupport::ComparePixels(ours, want, 4), "");
+  }
 }
 
 // A fatal error deep inside the library, after rows were shown: they stay, and the error is the
