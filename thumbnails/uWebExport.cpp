@@ -405,7 +405,8 @@ bool tWebGallery::MakeThumbnails() {
   facts_.clear();
   outputNames_.clear();
   std::set<std::string> own, taken;
-  for (const std::string& name : pictures_) own.insert(Platform().LocaleSortKey(ChangeExtension(name, "")));
+  for (const std::string& name : pictures_)
+    own.insert(Platform().LocaleSortKey(ChangeExtension(name, "")));
   const int total = static_cast<int>(pictures_.size());
   for (size_t i = 0; i < pictures_.size();) {
     if (OnProgress) OnProgress(total - static_cast<int>(pictures_.size() - i), total);

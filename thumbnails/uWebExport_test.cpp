@@ -406,7 +406,8 @@ TEST_F(WebExport, PicturesOfOneNameGetFilesOfTheirOwn) {
   };
   for (const auto& p : pictures)
     if (p.from) Copy(TestData(p.from), dir / p.name);
-  ASSERT_EQ(testsupport::Run("convert -size 120x40 gradient:red-blue '" + U8(dir / "Video-001.jpg") + "'"),
+  ASSERT_EQ(testsupport::Run("convert -size 120x40 gradient:red-blue '" +
+                             U8(dir / "Video-001.jpg") + "'"),
             0);
   std::vector<std::string> log;
   tWebGallery* gallery = nullptr;
@@ -423,10 +424,9 @@ TEST_F(WebExport, PicturesOfOneNameGetFilesOfTheirOwn) {
     EXPECT_NE(main.find("<a href=\"" + page + "\"><img width="), std::string::npos);
     EXPECT_NE(main.find("src=\"" + thumbnail + "\""), std::string::npos);
     EXPECT_NE(ReadText(dir / page).find("src=\"" + std::string(p.name) + "\""), std::string::npos);
-    const int built = static_cast<int>(
-        std::count(log.begin(), log.end(), "Building " + std::string(p.thumbnailSize).replace(2, 1, " x ") +
-                                               " thumbnail " + thumbnail));
-    EXPECT_EQ(built, 1) << testing::PrintToString(log);
+    const std::string building =
+        "Building " + std::string(p.thumbnailSize).replace(2, 1, " x ") + " thumbnail " + thumbnail;
+    EXPECT_EQ(std::count(log.begin(), log.end(), building), 1) << testing::PrintToString(log);
     const std::string renamed = std::string(p.name) +
                                 " shares its name with another picture: its files are named " +
                                 p.output;
