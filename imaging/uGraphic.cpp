@@ -28,6 +28,7 @@
 #include "imaging/formats/gTIF.h"
 
 uint16_t GraphicOptions = 0;
+std::function<std::thread(std::function<void()>)> StartAheadThread;
 
 namespace {
 
@@ -232,36 +233,49 @@ void tGraphicID::DecodeAhead() {
   if (ahead_ || HandlerIndex <= -1 || !Stream || !Bitmap || !Bitmap->HasLayout()) return;
   const tAheadProc proc = FormatList()[HandlerIndex].Ahead;
   if (!proc) return;
-  auto ahead = std::make_unique<tAhead>();
-  ahead->picture = std::make_unique<tGraphicID>(nullptr);
-  tGraphicID& p = *ahead->picture;
-  // What a reader's decode reads of the identified picture.
-  p.FileName = FileName;
-  p.FormatId = FormatId;
-  p.FormatName = FormatName;
-  p.Width = Width;
-  p.Height = Height;
-  p.BitsPerPixel = BitsPerPixel;
-  p.Colors = Colors;
-  p.GrayFlag = GrayFlag;
-  p.MinimumSide = MinimumSide;
-  p.HandlerIndex = HandlerIndex;
-  p.identBase_ = identBase_;
-  p.Stream = Stream;
-  p.Bitmap = std::move(Bitmap);
-  Stream = nullptr;
+  // Wherever this fails the window's own thread decodes, as without it.
+  std::unique_ptr<tAhead> ahead;
+  std::function<void()> work;
   try {
+    ahead = std::make_unique<tAhead>();
+    ahead->picture = std::make_unique<tGraphicID>(nullptr);
+    tGraphicID& p = *ahead->picture;
+    // What a reader's decode reads of the identified picture, and of the options, taken now:
+    // the thread reads nothing that the window's thread may write meanwhile.
+    p.FileName = FileName;
+    p.FormatId = FormatId;
+    p.FormatName = FormatName;
+    p.Width = Width;
+    p.Height = Height;
+    p.BitsPerPixel = BitsPerPixel;
+    p.Colors = Colors;
+    p.GrayFlag = GrayFlag;
+    p.MinimumSide = MinimumSide;
+    p.optionsAtStart_ = GraphicOptions;
+    p.HandlerIndex = HandlerIndex;
+    p.identBase_ = identBase_;
     tAhead* a = ahead.get();
-    a->thread = std::thread([a, proc] {
+    work = [a, proc] {
       try {
         a->decoded = proc(*a->picture);
       } catch (...) {
         // Left to the load, which meets the same trouble where it can be reported.
         a->decoded = false;
       }
-    });
-  } catch (const std::system_error&) {
-    // No thread to be had: the window's own thread decodes, as without this.
+    };
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  // The stream and the picture are lent to the thread; until it runs they are still ours, and
+  // come back when it cannot be started (the lending picture would free the stream).
+  tGraphicID& p = *ahead->picture;
+  p.Stream = Stream;
+  p.Bitmap = std::move(Bitmap);
+  Stream = nullptr;
+  try {
+    ahead->thread =
+        StartAheadThread ? StartAheadThread(std::move(work)) : std::thread(std::move(work));
+  } catch (...) {  // no thread to be had (std::system_error), or no memory for one
     Stream = p.Stream;
     Bitmap = std::move(p.Bitmap);
     p.Stream = nullptr;
@@ -283,6 +297,8 @@ bool tGraphicID::TakeAhead() {
   if (!ahead->decoded || p.ErrorCode != 0 || !p.remark_.empty() || !remark_.empty() ||
       p.textBytes_ > TextRoom())
     return false;
+  // Nor where the options changed since, so that a load here would show it otherwise.
+  if ((p.DecodeOptions() ^ GraphicOptions) & goDisplayInterlace) return false;
   for (const std::string& line : p.Info) AddInfoLine(line);
   RowsDone = p.RowsDone;
   WarningCode = p.WarningCode;
@@ -379,7 +395,7 @@ void tGraphicID::Send(unsigned message, uintptr_t wparam) {
 }
 
 void tGraphicID::NotifyPartial() {
-  if (GraphicOptions & goDisplayInterlace) Send(WM_GRAPHIC_PROGRESS, 1);
+  if (DecodeOptions() & goDisplayInterlace) Send(WM_GRAPHIC_PROGRESS, 1);
 }
 
 void tGraphicID::NotifyImageDone() {

@@ -4,8 +4,10 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/uBuffStream.h"
@@ -62,6 +64,10 @@ constexpr uint16_t goDisplayInterlace = 1;
 constexpr uint16_t goHighQuality = 2;
 constexpr uint16_t goStandardAspect = 4;
 extern uint16_t GraphicOptions;
+
+// Starts the thread of a decode ahead (tGraphicID::DecodeAhead) on work; empty: a plain
+// std::thread. Tests put in one that fails or holds the work back.
+extern std::function<std::thread(std::function<void()> work)> StartAheadThread;
 
 // Picture size limits.
 constexpr int kMaxPaletteSide = 30000;
@@ -173,6 +179,11 @@ class tGraphicID {
   // For the readers' Load: true when LoadPicture took over the first image decoded ahead, which
   // Load then only delivers.
   bool DecodedAhead() const { return aheadTaken_; }
+  // The decoder options that a reader goes by: GraphicOptions as they were when a decode ahead
+  // started, on its thread (the window's thread may change them meanwhile); else as they are.
+  uint16_t DecodeOptions() const {
+    return optionsAtStart_ >= 0 ? static_cast<uint16_t>(optionsAtStart_) : GraphicOptions;
+  }
   void LoadPicture();
   void LoadNextPicture();
   void Replay();
@@ -231,6 +242,7 @@ class tGraphicID {
   struct tAhead;
   std::unique_ptr<tAhead> ahead_;
   bool aheadTaken_ = false;
+  int32_t optionsAtStart_ = -1;  // a decode ahead's copy of GraphicOptions; -1: none
   std::string remark_;
   size_t textBytes_ = 0;  // info lines and the remark being gathered
   std::string remarksCache_;

@@ -164,7 +164,7 @@ bool Decode(tGraphicID& id, tJpegDecompress& d, jpeg_progress_mgr& progress, boo
   c->scale_denom = static_cast<unsigned>(scale);
   boolean progressive = FALSE;
   if (!Step(id, d, [&] { progressive = jpeg_has_multiple_scans(c); })) return true;
-  c->buffered_image = progressive && (GraphicOptions & goDisplayInterlace) ? TRUE : FALSE;
+  c->buffered_image = progressive && (id.DecodeOptions() & goDisplayInterlace) ? TRUE : FALSE;
   if (quiet && c->buffered_image) return false;
   if (!Step(id, d, [&] { jpeg_start_decompress(c); })) return true;
   if (c->output_components != (fourInks ? 4 : bytes) ||

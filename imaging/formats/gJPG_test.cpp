@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <future>
+#include <new>
+#include <system_error>
+#include <thread>
 
 #include "foundation/uPlatform.h"
 #include "imaging/formats/gJPGLib.h"
@@ -63,6 +67,7 @@ class JpegTest : public testing::Test {
     SetPlatform(&platform);
   }
   void TearDown() override {
+    StartAheadThread = nullptr;
     SetPlatform(nullptr);
     GraphicOptions = 0;
     UnregisterAllFormats();
@@ -331,6 +336,75 @@ TEST_F(JpegTest, PictureDecodedAheadMayBeDroppedUnloaded) {
     id.reset();
   }
   EXPECT_TRUE(platform.Messages.empty());
+}
+
+// The decode ahead goes by the options as they were when it started, whatever the window's
+// thread sets meanwhile: a progressive picture started with interlace display off is decoded on
+// its thread while the options say on, and taken over by a load with them off again.
+TEST_F(JpegTest, DecodeAheadGoesByTheOptionsOfItsStart) {
+  std::promise<void> changed, ended;
+  StartAheadThread = [&](std::function<void()> work) {
+    return std::thread([&, work] {
+      changed.get_future().wait();
+      work();
+      ended.set_value();
+    });
+  };
+  GraphicOptions = 0;
+  auto* stream = new tBuffStream(
+      "p.jpg", std::make_unique<TMemoryStream>(JpegBytes("video-001.progressive.jpeg")), false);
+  auto id = std::make_unique<tGraphicID>(stream);
+  ASSERT_TRUE(id->IdentifyPicture());
+  id->DecodeAhead();
+  GraphicOptions = goDisplayInterlace;
+  changed.set_value();
+  ended.get_future().wait();
+  GraphicOptions = 0;
+  StartAheadThread = nullptr;
+  bool tookOver = false;
+  platform.OnMessage = [&](unsigned message, uintptr_t wparam) {
+    if (message == WM_GRAPHIC_PROGRESS && wparam == 0) tookOver = id->DecodedAhead();
+  };
+  id->NotifyWindow = 1;
+  id->LoadPicture();
+  EXPECT_TRUE(tookOver);
+  EXPECT_EQ(id->ErrorCode, 0);
+  EXPECT_EQ(platform.Count(WM_GRAPHIC_PROGRESS, 1), 0);
+  auto here = Decode(JpegBytes("video-001.progressive.jpeg"), 0, "p.jpg");
+  ASSERT_NE(here, nullptr);
+  EXPECT_EQ(id->Info, here->Info);
+  EXPECT_EQ(testsupport::ComparePixels(testsupport::PictureToRgb(*id->Bitmap),
+                                       testsupport::PictureToRgb(*here->Bitmap)),
+            "");
+}
+
+// No thread to be had, for want of memory or of threads: the stream and the picture stay the
+// caller's and the load decodes them on its own thread.
+TEST_F(JpegTest, DecodeAheadThatCannotStartLeavesThePictureToTheLoad) {
+  for (int failure = 0; failure < 2; ++failure) {
+    SCOPED_TRACE(failure == 0 ? "no memory" : "no thread");
+    StartAheadThread = [failure](std::function<void()>) -> std::thread {
+      if (failure == 0) throw std::bad_alloc();
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    auto* stream = new tBuffStream(
+        "p.jpg", std::make_unique<TMemoryStream>(JpegBytes("video-001.jpeg")), false);
+    auto id = std::make_unique<tGraphicID>(stream);
+    ASSERT_TRUE(id->IdentifyPicture());
+    EXPECT_NO_THROW(id->DecodeAhead());
+    StartAheadThread = nullptr;
+    EXPECT_EQ(id->Stream, stream);
+    ASSERT_NE(id->Bitmap, nullptr);
+    EXPECT_EQ(id->Stream->Name, "p.jpg");  // still alive
+    id->LoadPicture();
+    EXPECT_EQ(id->ErrorCode, 0);
+    EXPECT_EQ(id->RowsDone, 103);
+    auto here = Decode(JpegBytes("video-001.jpeg"));
+    ASSERT_NE(here, nullptr);
+    EXPECT_EQ(testsupport::ComparePixels(testsupport::PictureToRgb(*id->Bitmap),
+                                         testsupport::PictureToRgb(*here->Bitmap)),
+              "");
+  }
 }
 
 // Four-component files come out of the library as inks and are turned into colour here: the
