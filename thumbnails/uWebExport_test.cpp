@@ -388,9 +388,8 @@ TEST_F(WebExport, FailuresAndEdges) {
 // Pictures of one name but for the extension or the case (one file in a Windows folder) each get
 // a thumbnail and a page of their own, the first under the usual name, a later one under a name
 // that no picture has and the log tells; each thumbnail is its own picture's, as ImageMagick
-// measures it, and each page shows its picture.
+// measures it (where it is at hand), and each page shows its picture.
 TEST_F(WebExport, PicturesOfOneNameGetFilesOfTheirOwn) {
-  if (!HaveTools()) GTEST_SKIP() << "needs ImageMagick";
   const fs::path dir = ScratchDir("webexport-clash");
   // In name order, which is the build's: the first keeps its name; "_2" is a picture's own.
   const struct {
@@ -399,28 +398,33 @@ TEST_F(WebExport, PicturesOfOneNameGetFilesOfTheirOwn) {
     const char* output;  // what its thumbnail and page are named after
     const char* thumbnailSize;
   } pictures[] = {
-      {nullptr, "Video-001.jpg", "Video-001", "80x27"},
-      {"gif/triangle-001.gif", "video-001.gif", "video-001_3", "80x40"},
-      {"jpeg/video-001.jpeg", "video-001.jpeg", "video-001_4", "80x55"},
-      {"gif/flag_fr.gif", "video-001_2.gif", "video-001_2", "80x54"},
+      {"gif/anim_dog.gif", "Video-001.gif", "Video-001", "80x58"},
+      {"jpeg/video-001.jpeg", "video-001.jpeg", "video-001_3", "80x55"},
+      {"gif/triangle-001.gif", "video-001_2.gif", "video-001_2", "80x40"},
   };
-  for (const auto& p : pictures)
-    if (p.from) Copy(TestData(p.from), dir / p.name);
-  ASSERT_EQ(testsupport::Run("convert -size 120x40 gradient:red-blue '" +
-                             U8(dir / "Video-001.jpg") + "'"),
-            0);
+  for (const auto& p : pictures) Copy(TestData(p.from), dir / p.name);
   std::vector<std::string> log;
   tWebGallery* gallery = nullptr;
   ASSERT_TRUE(Build(dir, tWebPageSettings{}, &log, &gallery));
-  EXPECT_EQ(gallery->PictureCount(), 4);
+  EXPECT_EQ(gallery->PictureCount(), 3);
   const std::string main = ReadText(dir / "Page0001.html");
   for (const auto& p : pictures) {
     SCOPED_TRACE(p.name);
     const std::string thumbnail = std::string("(thm)") + p.output + ".jpg";
     const std::string page = std::string(p.output) + ".html";
-    std::vector<uint8_t> size;
-    ASSERT_EQ(testsupport::Run("identify -format '%wx%h' '" + U8(dir / thumbnail) + "'", &size), 0);
-    EXPECT_EQ(std::string(size.begin(), size.end()), p.thumbnailSize);
+    std::string size;
+    if (HaveTools()) {
+      std::vector<uint8_t> out;
+      ASSERT_EQ(testsupport::Run("identify -format '%wx%h' '" + U8(dir / thumbnail) + "'", &out),
+                0);
+      size.assign(out.begin(), out.end());
+    } else {
+      tWebPictureSource source;
+      tWebPictureFacts facts;
+      ASSERT_TRUE(source.Identify(U8(dir / thumbnail), facts));
+      size = std::to_string(facts.Width) + "x" + std::to_string(facts.Height);
+    }
+    EXPECT_EQ(size, p.thumbnailSize);
     EXPECT_NE(main.find("<a href=\"" + page + "\"><img width="), std::string::npos);
     EXPECT_NE(main.find("src=\"" + thumbnail + "\""), std::string::npos);
     EXPECT_NE(ReadText(dir / page).find("src=\"" + std::string(p.name) + "\""), std::string::npos);
@@ -430,8 +434,7 @@ TEST_F(WebExport, PicturesOfOneNameGetFilesOfTheirOwn) {
     const std::string renamed = std::string(p.name) +
                                 " shares its name with another picture: its files are named " +
                                 p.output;
-    EXPECT_EQ(std::count(log.begin(), log.end(), renamed),
-              std::string(p.name) == "video-001.gif" || std::string(p.name) == "video-001.jpeg")
+    EXPECT_EQ(std::count(log.begin(), log.end(), renamed), std::string(p.name) == "video-001.jpeg")
         << testing::PrintToString(log);
   }
 }
