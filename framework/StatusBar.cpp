@@ -43,3 +43,12 @@ RECT TStatusBar::PanelRect(int panel) const {
   ::SendMessageW(Handle(), SB_GETRECT, static_cast<WPARAM>(panel), reinterpret_cast<LPARAM>(&r));
   return r;
 }
+
+void TStatusBar::ParentResized() {
+  Send(WM_SIZE, 0, 0);
+  // The system's bar paints itself whole again only when its height changes; of a change of
+  // width it paints no more than what a wider bar uncovers, yet its centred texts, its last
+  // part and its size grip all move with the width. Unless it is all painted again, the old
+  // ones stay beside the new (a window maximised or restored).
+  Invalidate();
+}

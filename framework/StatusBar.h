@@ -16,7 +16,7 @@ class TStatusBar : public TWindow {
   // The panel's rectangle in the bar's client area.
   RECT PanelRect(int panel) const;
   // Follows its parent's size (call from the parent's resize).
-  void ParentResized() { Send(WM_SIZE, 0, 0); }
+  void ParentResized();
 
  private:
   std::vector<int> widths_;

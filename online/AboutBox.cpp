@@ -138,7 +138,8 @@ TLabel* MakeLabel(TComponent* owner, TWindow* parent, int x, int y, int w, int h
   return l;
 }
 
-TDateTime BuildDate() { return DosDateToDateTime(DosDateOfCompilerDate(__DATE__)); }
+// The main window's build date, which its old-build reminder shows too.
+TDateTime BuildDate() { return DosDateToDateTime(ViewerHost().BuildDate); }
 
 // The screen's pixels per inch (what the form's layout is scaled by).
 int ScreenPixelsPerInch() {

@@ -1,7 +1,5 @@
 #include "online/uAboutRules.h"
 
-#include <cstring>
-
 #include "foundation/uFormat.h"
 #include "foundation/uPlatform.h"
 #include "foundation/uUtil.h"
@@ -22,19 +20,6 @@ void tScrollSpeed::Faster() {
   Interval -= 50;
   if (Interval < 70) PlusEnabled = false;
   MinusEnabled = true;
-}
-
-uint16_t DosDateOfCompilerDate(const char* text) {
-  static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  if (!text || std::strlen(text) < 11) return 0;
-  int month = 0;
-  for (int i = 0; i < 12; ++i)
-    if (std::strncmp(text, kMonths[i], 3) == 0) month = i + 1;
-  const int day = std::atoi(text + 4);
-  const int year = std::atoi(text + 7);
-  if (month == 0 || day < 1 || day > 31 || year < 1980 || year > 2107) return 0;
-  return static_cast<uint16_t>((year - 1980) << 9 | month << 5 | day);
 }
 
 std::string BuildDateText(TDateTime buildDate) {

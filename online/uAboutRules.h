@@ -24,8 +24,6 @@ struct tScrollSpeed {
   void Faster();
 };
 
-// The DOS date of a compiler date text ("Dec 10 2026"); 0 when it cannot be read.
-uint16_t DosDateOfCompilerDate(const char* text);
 // "10-Dec-2026" (d-mmm-yyyy with the locale's month names).
 std::string BuildDateText(TDateTime buildDate);
 // "\r(45 days ago)".

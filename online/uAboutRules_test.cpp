@@ -49,8 +49,6 @@ TEST(AboutRules, SpeedButtons) {
 class AboutTexts : public testsupport::tPlainPlatformTest {};
 
 TEST_F(AboutTexts, BuildDateAndAge) {
-  EXPECT_EQ(DosDateOfCompilerDate("Dec 10 2026"), (46 << 9) | (12 << 5) | 10);
-  EXPECT_EQ(DosDateOfCompilerDate("Xyz 10 2026"), 0);
   EXPECT_EQ(BuildDateText(EncodeDate(2026, 3, 4)), "4-Mar-2026");
   EXPECT_EQ(BuildAgeText(45), "\r(45 days ago)");
   EXPECT_EQ(BuildAgeText(1234), "\r(1,234 days ago)");

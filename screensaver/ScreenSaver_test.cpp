@@ -167,11 +167,12 @@ class ScreenSaverProgram : public testing::Test {
     RegCloseKey(key);
   }
   // The settings and the script's lines (file names relative to the scratch folder).
-  void WriteScript(const std::vector<std::string>& lines, int number = 1, int mode = 0) {
+  void WriteScript(const std::vector<std::string>& lines, int number = 1, int mode = 0,
+                   int delay = 1) {
     const fs::path script = dir_ / "Script 00001.ini";
     std::ofstream ini(dir_ / "Tavishore32.ini");
     ini << "[Screen Saver]\nScript number=" << number << "\nScript file name="
-        << WideToUtf8(script.wstring()) << "\nDelay=1\nMode=" << mode << "\n";
+        << WideToUtf8(script.wstring()) << "\nDelay=" << delay << "\nMode=" << mode << "\n";
     std::ofstream s(script);
     s << "[Script 1]\n";
     for (size_t i = 0; i < lines.size(); ++i)
@@ -248,6 +249,29 @@ TEST_F(ScreenSaverProgram, MusicOnlyAndUnreadableScriptsCloseOnInput) {
                                                   ? ": the show is still on the screen"
                                                   : ": the show is gone but the process runs");
   }
+}
+
+// A first picture that cannot be decoded (its first data block is damaged) is passed over at
+// once, as one later in the show is: the first picture on the screen is the next good one, not
+// the bare background for the whole delay (longer than the test waits).
+TEST_F(ScreenSaverProgram, AnUndecodableFirstPictureIsPassedOver) {
+  fs::copy_file(testsupport::TestData("png/xcsn0g01.png"), dir_ / "damaged.png",
+                fs::copy_options::overwrite_existing);
+  WriteScript({"damaged.png", "red.bmp", "blue.bmp"}, 1, 0, 600);
+  tSaverProcess saver(L"/s");
+  HWND window = saver.Window();
+  ASSERT_NE(window, nullptr);
+  RECT r;
+  GetWindowRect(window, &r);
+  const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  EXPECT_TRUE(dialogtest::PumpUntil([&] {
+    HDC screen = GetDC(nullptr);
+    const COLORREF at = GetPixel(screen, middle.x, middle.y);
+    ReleaseDC(nullptr, screen);
+    return at == RGB(255, 0, 0);
+  }));
+  PostMessageW(window, WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_TRUE(saver.Ends());
 }
 
 TEST_F(ScreenSaverProgram, PreviewEndsWhenItsParentIsDestroyed) {

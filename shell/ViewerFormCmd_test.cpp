@@ -18,6 +18,7 @@
 #include "framework/Application.h"
 #include "framework/Clipboard.h"
 #include "framework/DragDrop.h"
+#include "online/AboutBox.h"
 #include "shell/InspectorForm.h"
 #include "shell/SelectFolderDialog.h"
 #include "shell/ViewerForm.h"
@@ -272,6 +273,73 @@ TEST(ViewerFormCommands, TimerShowsTheWelcomeOnce) {
   // A build of 2001 is old: the reminder is due for the next tick.
   EXPECT_TRUE(w.form->OldBuildReminderDue);
   w.form->OldBuildReminderDue = false;
+}
+
+namespace {
+BOOL CALLBACK AddChildText(HWND child, LPARAM all) {
+  *reinterpret_cast<std::string*>(all) += dialogtest::WindowText(child) + "\n";
+  return TRUE;
+}
+// The texts of a top-level window's child windows, one after another.
+std::string ChildTexts(HWND window) {
+  std::string all;
+  EnumChildWindows(window, &AddChildText, reinterpret_cast<LPARAM>(&all));
+  return all;
+}
+}  // namespace
+
+// The reminder of an old build and the about box (its title page and its information page)
+// name the one build date of the program, the main window's; the box has no date of its own,
+// such as the day it was compiled. A date other than the usual one shows where each text
+// takes its date from.
+TEST(ViewerFormCommands, ReminderAndAboutBoxShowTheOneBuildDate) {
+  fs::path dir = MakeScratch("builddate", {});
+  Window w(dir);
+  ASSERT_EQ(ViewerForm, w.form);
+  EXPECT_EQ(w.form->BuildDate, 0x2B41);  // 1 October 2001
+  w.form->BuildDate = static_cast<uint16_t>((2019 - 1980) << 9 | 7 << 5 | 14);
+  const std::string date = "14-Jul-2019";
+
+  std::string reminder;
+  dialogtest::TDriver answer;
+  answer.Then([&] {
+    HWND box = dialogtest::FindForm("Information");
+    if (!box) return false;
+    reminder = ChildTexts(box);
+    return dialogtest::PressButton("Information", "OK");
+  });
+  answer.Start();
+  w.form->OldBuildReminderDue = true;
+  ASSERT_TRUE(answer.WaitFinished());
+  EXPECT_NE(reminder.find("This program was created " + date + " "), std::string::npos)
+      << reminder;
+
+  // The About button clicked as a hand clicks it.
+  std::string compiled, written;
+  HWND about = nullptr;
+  const POINT button = testsupport::CentreOf(w.form->btnAbout->Handle());
+  dialogtest::TDriver d;
+  d.Then(testsupport::MoveStep(button))
+      .Then(testsupport::LeftStep(true))
+      .Then(testsupport::LeftStep(false))
+      .Then([&] { return (about = dialogtest::FindForm("About")) != nullptr; })
+      .Then([&] {
+        auto* box = FindFormOf<TAboutBox>();
+        if (!box) return false;
+        compiled = box->Compiled->Caption();
+        dialogtest::Screenshot(about, "about-box");
+        box->btnInfoClick();
+        written = box->info_written->Caption();
+        box->btnInfoDoneClick();
+        return true;
+      })
+      .Then([&] { return dialogtest::PressButton("About", "&Close"); })
+      .Then([&] { return dialogtest::FindForm("About") == nullptr; });
+  d.Start();
+  ASSERT_TRUE(d.WaitFinished());
+  EXPECT_NE(about, nullptr);
+  EXPECT_EQ(compiled, "[" + date + "]");
+  EXPECT_EQ(written.rfind(date + "\r\n(", 0), 0u) << written;
 }
 
 TEST(ViewerFormCommands, OptionsButtonOpensTheDialog) {

@@ -105,6 +105,31 @@ TEST(ViewerFormMasks, ASecondWindowsMasksReachTheFirstWindowsHistory) {
   delete second;
 }
 
+// A restart: the first window saves its settings as it closes, and a new first window made from
+// the INI file names the mask in force in its mask box (the filter's "All files", every file
+// listed); the custom masks of the session before come back only as the box's history.
+TEST(ViewerFormMasks, AfterARestartTheMaskBoxNamesTheMaskInForce) {
+  const fs::path dir = Folder();
+  {
+    Window before(dir);
+    ASSERT_EQ(ViewerForm, before.form);
+    LeaveMask(before, "*.png");
+    ASSERT_EQ(before.form->cbMask->String(0), "*.png");
+    ASSERT_TRUE(dialogtest::PumpUntil([&] { return before.form->ThumbState() == 0; }));
+    before.form->Close();
+    dialogtest::Pump();
+  }
+  Window w(dir);
+  ASSERT_EQ(ViewerForm, w.form);
+  ASSERT_TRUE(dialogtest::PumpUntil([&] { return w.form->ThumbState() == 0; }));
+  EXPECT_EQ(w.form->cbMask->String(0), "*.png");  // the history came back
+  EXPECT_EQ(w.form->Orvex_FilterCombo1->Text(), "All files");
+  EXPECT_EQ(w.Files().Mask(), "*.*");
+  EXPECT_EQ(w.Files().FileCount(), 3);
+  EXPECT_EQ(w.form->cbMask->Text(), "*.*");
+  dialogtest::Screenshot(w.form->Handle(), "main-mask-after-restart");
+}
+
 // The list of a folder combo shows as many rows as the folder list is high, at most its items.
 TEST(ViewerFormMasks, FolderCombosDropAsLongAsTheFolderList) {
   Window w(Folder());

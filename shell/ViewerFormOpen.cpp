@@ -233,6 +233,7 @@ void ConnectViewerHost() {
     h.WindowPlacement = ViewerForm->WindowPlacement;
     h.MessageSounds = ViewerForm->MessageSounds;
     h.StripTextfileBackspace = ViewerForm->StripTextfileBackspace;
+    h.BuildDate = ViewerForm->BuildDate;
   };
   auto mainWindow = [](TForm* owner) -> TViewerForm* {
     for (TForm* f : Screen.Forms)

@@ -141,6 +141,12 @@ class TViewerFormSettingsControls : public tPlainSettingsControls {
     TComboBox* combo = Combo(list);
     combo->Clear();
     for (const std::string& item : items) combo->Add(item);
+    if (list == lsMasks) {
+      // Only the history is loaded: the box goes on naming the mask the list shows (the filter
+      // chose it), not the newest mask of an earlier session.
+      combo->SetText(form_.Orvex_FileList1->Mask());
+      return;
+    }
     if (!items.empty()) combo->SetItemIndex(0);
   }
   void ApplyParentalLevel(int level) override { form_.ApplyParentalLevel(); }

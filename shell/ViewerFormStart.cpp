@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "foundation/SoundMessageDialog.h"
+#include "foundation/uIdentity.h"
 #include "foundation/uFiles.h"
 #include "foundation/uPlatform.h"
 #include "foundation/uUtilWin.h"
@@ -81,7 +82,7 @@ void TViewerForm::FormCreate() {
     LogoBitmap = std::make_unique<TBitmap>();
     LogoBitmap->LoadFromResourceName("ORVEX_40X40X256");
     RegisterAllFormats();
-    BuildDate = 0x2B41;
+    BuildDate = kProgramBuildDate;
     Warning256Pending = ScreenColorBits() < 9;
     if (!Warning256Pending) Warning256Colors = 0;
     OptionsPage = 0;

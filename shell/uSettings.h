@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/uFormPlacement.h"
+#include "foundation/uIdentity.h"
 #include "viewers/picture/uSaveOptions.h"
 
 class TIniFile;
@@ -64,7 +65,7 @@ struct tViewerSettings {
   bool BatchPrintFileName = false;
   bool HiddenOptions = false;   // the hidden command-line switch was given
   int32_t OptionsPage = 0;      // the options dialog's page shown first
-  uint16_t BuildDate = 0x2B41;  // DOS date: 1 October 2001
+  uint16_t BuildDate = kProgramBuildDate;  // DOS date
   bool Warning256Pending = false;
   bool OldBuildReminderDue = false;
 };

@@ -74,6 +74,13 @@ TShowForm::TShowForm(TComponent* owner) : TForm(owner, bsNone) {
   });
   OnMessage(WM_GRAPHIC_DONE, [this](WPARAM, LPARAM) -> LRESULT {
     if (Decoder && Decoder->ErrorCode) HideCursor();
+    // Nothing of the picture could be drawn: it is passed over like a file that does not open,
+    // wherever it stands in the show. A stopped decode still goes on to the timer, which ends
+    // the show.
+    if (firstFrame_ && Decoder && Decoder->ErrorCode && !Abort) {
+      undecodable_ = true;
+      return 0;
+    }
     PictureDone();
     return 0;
   });
@@ -173,10 +180,17 @@ bool TShowForm::OpenPicture(const std::string& name) {
   id->NotifyWindow = reinterpret_cast<intptr_t>(Handle());
   if (Abort) id->Abort = 1;
   Decoder = std::move(id);
+  std::unique_ptr<TBitmap> shown = std::move(PictureBitmap);
   PictureBitmap = std::make_unique<TBitmap>();
   firstFrame_ = true;
+  undecodable_ = false;
+  // The first frame, or the end of a picture that cannot be decoded, comes while this runs.
   Decoder->LoadPicture();
-  return true;
+  if (!undecodable_) return true;
+  // The screen still shows the picture before: it stays the current one.
+  Decoder.reset();
+  PictureBitmap = std::move(shown);
+  return false;
 }
 
 void TShowForm::GraphicProgress(WPARAM w) {

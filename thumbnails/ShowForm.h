@@ -103,6 +103,7 @@ class TShowForm : public TForm, protected tShowHost {
 
   ULONGLONG frameDeadline_ = 0;
   bool firstFrame_ = false;
+  bool undecodable_ = false;  // the decode ended in an error before any frame was drawn
   bool cursorHidden_ = false;
   int holding_ = 0;
   LPARAM piece_ = 0;  // counts the pieces played, so a late end of an old one is ignored

@@ -367,6 +367,58 @@ TEST_F(ShowWindows, AutomaticShowOfOnePictureEndsByItself) {
   EXPECT_FALSE(IsWindow(window));
 }
 
+// A picture that cannot be decoded (its first data block is damaged) is passed over at once,
+// first in an automatic show as later in it: what comes on the screen is the next good picture,
+// not the bare background, nor the picture before, for the whole delay. The delay is longer than
+// the test waits, so a show that held the damaged picture would show nothing new meanwhile.
+TEST_F(ShowWindows, AnUndecodablePictureIsPassedOverWhereverItStands) {
+  fs::copy_file(testsupport::TestData("png/xcsn0g01.png"), dir_ / "damaged.png",
+                fs::copy_options::overwrite_existing);
+  const struct {
+    std::vector<const char*> files;
+    int skips;          // keys pressed to go on from a good picture first
+    int32_t shown;      // the entry then on the screen
+    int pictureWidth;
+    COLORREF colour;
+  } cases[] = {
+      {{"damaged.png", "green.bmp", "red.bmp"}, 0, 1, 120, RGB(0, 200, 0)},
+      {{"red.bmp", "damaged.png", "blue.bmp"}, 1, 2, 200, RGB(0, 0, 255)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.files[0]);
+    std::vector<std::string> files;
+    for (const char* f : c.files) files.push_back(File(f));
+    auto* show = StartSlideShow(&Application, nullptr, files, false, 600, "", 0x404040, true, {});
+    const HWND window = show->Handle();
+    SetForegroundWindow(window);
+    for (int i = 0; i < c.skips; ++i) {
+      ASSERT_TRUE(dialogtest::PumpUntil([&] { return show->Picture() && !show->Picture()->Empty(); }));
+      // A key while the picture stands for its delay: the next one comes at once.
+      testsupport::KeyStroke(VK_SPACE);
+      ASSERT_TRUE(dialogtest::PumpUntil([&] { return show->Sequence.PictureIndex != i; }));
+    }
+    EXPECT_TRUE(dialogtest::PumpUntil([&] {
+      return show->Sequence.PictureIndex == c.shown && show->Picture() &&
+             show->Picture()->Width() == c.pictureWidth;
+    }));
+    EXPECT_EQ(show->Sequence.PicturesShown, c.skips + 1);  // the damaged one counts for nothing
+    // The middle of the screen shows the picture.
+    const POINT middle = testsupport::CentreOf(window);
+    EXPECT_TRUE(dialogtest::PumpUntil([&] {
+      HDC screen = GetDC(nullptr);
+      const COLORREF at = GetPixel(screen, middle.x, middle.y);
+      ReleaseDC(nullptr, screen);
+      return at == c.colour;
+    }));
+    show->KeyReleased('I');
+    dialogtest::Pump();
+    if (c.skips == 0) dialogtest::Screenshot(window, "slide-show-after-undecodable");
+    show->KeyPressed(VK_ESCAPE);
+    dialogtest::PumpUntil([&] { return !IsWindow(window); });
+    EXPECT_FALSE(IsWindow(window));
+  }
+}
+
 TEST_F(ShowWindows, ShowFreedByItsOwnerLeavesNothingRunning) {
   auto* owner = new TForm(&Application);
   auto* show = StartSlideShow(owner, nullptr, {File("red.bmp"), File("blue.bmp")}, false, 5, "",

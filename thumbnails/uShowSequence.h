@@ -12,7 +12,8 @@
 class tShowHost {
  public:
   virtual ~tShowHost() = default;
-  // Opens a picture and starts decoding it; false when it does not open or is no picture.
+  // Opens a picture and starts decoding it; false when it does not open, is no picture, or
+  // nothing of it can be decoded.
   virtual bool OpenPicture(const std::string& name) = 0;
   // Opens a music file and starts playing it; false when it cannot be opened.
   virtual bool PlayMusic(const std::string& name) = 0;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "foundation/uIdentity.h"
 #include "foundation/uMessages.h"
 
 class TForm;
@@ -18,6 +19,7 @@ struct tViewerHost {
   int WindowPlacement = 1;  // below 1: the system places viewer windows
   bool MessageSounds = true;
   bool StripTextfileBackspace = false;
+  uint16_t BuildDate = kProgramBuildDate;  // DOS date, as the main window's reminder shows it
 
   // A viewer window closed.
   std::function<void(TForm* viewer)> DecViewerCount;

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "foundation/DialogDriver_test.h"
 #include "foundation/uFiles.h"
@@ -20,6 +22,7 @@
 #include "imaging/formats/gJPG.h"
 #include "imaging/formats/gWMFWin.h"
 #include "imaging/uGraphic.h"
+#include "tests/MouseInput.h"
 #include "tests/TestSupport.h"
 #include "viewers/picture/PictureCompanions.h"
 #include "viewers/picture/TweakForm.h"
@@ -613,5 +616,79 @@ TEST(PictureWindow, TheNextPageShowsAloneAtItsOwnSize) {
   ReleaseDC(w->PaintBox->Handle(), dc);
   EXPECT_EQ(inside, RGB(120, 120, 120));
   EXPECT_NE(around, RGB(40, 40, 40));
+  CloseAndWait(w);
+}
+
+namespace {
+// A window's client area as the screen shows it now.
+std::vector<uint8_t> ShownPixels(HWND window) {
+  RECT r;
+  GetClientRect(window, &r);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  TBitmap picture;
+  if (!picture.SetSize(r.right - r.left, r.bottom - r.top)) return {};
+  HDC screen = GetDC(nullptr);
+  BitBlt(picture.Canvas().Handle(), 0, 0, picture.Width(), picture.Height(), screen, r.left, r.top,
+         SRCCOPY);
+  ReleaseDC(nullptr, screen);
+  std::vector<uint8_t> info, bits;
+  picture.GetDIB(info, bits);
+  return bits;
+}
+
+// The same area as the window paints it now, drawn apart from the screen.
+std::vector<uint8_t> FreshPixels(HWND window) {
+  RECT r;
+  GetClientRect(window, &r);
+  TBitmap picture;
+  if (!picture.SetSize(r.right, r.bottom)) return {};
+  SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(picture.Canvas().Handle()),
+               PRF_CLIENT | PRF_ERASEBKGND);
+  std::vector<uint8_t> info, bits;
+  picture.GetDIB(info, bits);
+  return bits;
+}
+
+// A point of the window's caption, away from its icon and buttons.
+POINT CaptionPoint(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  const int x = std::max<int>(r.left, 0) + 60;
+  for (int y = std::max<int>(r.top, 0); y < r.bottom; ++y)
+    if (SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCAPTION) return POINT{x, y + 4};
+  return POINT{x, r.top + 10};
+}
+}  // namespace
+
+// A picture window maximised through its caption, as a hand does it (a double click), and
+// restored again the same way: each time, the status bar on the screen is the bar as it paints
+// itself now, with the text and the size grip where they belong and nothing of them where they
+// were before.
+TEST(PictureWindow, MaximisedOrRestoredItsStatusBarIsPaintedAnew) {
+  TPictureWindow* w = Open(Data("png/basn2c08.png"));
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Decoded(w); }));
+  w->SetBounds(30, 30, 320, w->Height());
+  SetForegroundWindow(w->Handle());
+  const HWND bar = w->StatusBar->Handle();
+  ASSERT_FALSE(w->StatusBar->PanelText(0).empty());
+  for (const bool maximised : {true, false}) {
+    SCOPED_TRACE(maximised ? "maximised" : "restored");
+    const POINT caption = CaptionPoint(w->Handle());
+    dialogtest::TDriver d;
+    d.Then(testsupport::MoveStep(caption)).Then([] {
+      testsupport::MouseDoubleClick();
+      return true;
+    });
+    d.Start();
+    ASSERT_TRUE(d.WaitFinished());
+    ASSERT_TRUE(PumpUntil([&] { return (IsZoomed(w->Handle()) != 0) == maximised; }));
+    EXPECT_TRUE(PumpUntil([&] { return ShownPixels(bar) == FreshPixels(bar); }));
+    // The screen as it is, not painted afresh for the picture.
+    if (const char* dir = std::getenv("TAVIS_SCREENSHOT_DIR"); dir && *dir)
+      dialogtest::SaveScreenPicture(GetDesktopWindow(),
+                                    std::string(dir) + (maximised ? "\\picture-maximised.bmp"
+                                                                  : "\\picture-restored.bmp"));
+  }
   CloseAndWait(w);
 }
