@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 
 #include <zlib.h>
@@ -487,6 +488,47 @@ TEST(SuperTree, PrintsTheListingAndTheChart) {
   EXPECT_NE(all.find("music"), std::string::npos) << all;
   EXPECT_NE(all.find("largest folders on drive v"), std::string::npos) << all;
   EXPECT_NE(all.find("Tavishore 32 SuperTree"), std::string::npos) << all;
+  w->Close();
+  Pump();
+}
+
+// The listing printed right after a job in another, smaller font (as the gallery's names are):
+// on its first page every line lies below the one before by at least its text's height, so no
+// two lines print over each other. Read back with poppler's pdftotext -bbox.
+TEST(SuperTree, PrintedListingLinesAreApartAfterAJobInAnotherFont) {
+  testsupport::PrintOutput output;
+  if (!output.Start()) GTEST_SKIP() << "no printer (run in tests/cups-session)";
+  TPrinter& printer = Printer();
+  printer.Title = "Small names";
+  ASSERT_TRUE(printer.BeginDoc());
+  printer.Canvas().Font.SetName("Arial");
+  printer.Canvas().Font.SetSize(5);
+  printer.Canvas().TextOut(100, 100, "a small name");
+  printer.EndDoc();
+  output.Remove(output.NextPdf("Small_names"));
+  testsupport::tWineDrive drive('V', DRIVE_FIXED);
+  ASSERT_TRUE(drive.Ok()) << "Wine did not make drive V:";
+  FixtureTree(drive.UnixRoot());
+  TSuperTree32* w = ShowFolderSizeWindow('v');
+  w->btnGoClick();
+  w->btnExpand->Click();
+  EXPECT_TRUE(AnswerPrintDialog([&] { w->btnPrintClick(); }, "OK"));
+  const std::string pdf = output.NextPdf("Tavishore_32_SuperTree");
+  ASSERT_FALSE(pdf.empty());
+  const auto words = output.PageWords(pdf);
+  output.Remove(pdf);
+  // The page's lines by their tops, each with the height of its tallest word.
+  std::map<int, double> lines;
+  for (const auto& word : words) {
+    double& height = lines[static_cast<int>(word.yMin * 10 + 0.5)];
+    height = std::max(height, word.yMax - word.yMin);
+  }
+  ASSERT_GE(lines.size(), 5u) << "header and folders";
+  for (auto it = lines.begin(); std::next(it) != lines.end(); ++it) {
+    const double gap = (std::next(it)->first - it->first) / 10.0;
+    EXPECT_GE(gap, it->second) << "a line at " << it->first / 10.0 << " pt, " << it->second
+                               << " pt high, has the next " << gap << " pt below it";
+  }
   w->Close();
   Pump();
 }
