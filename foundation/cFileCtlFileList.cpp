@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "foundation/cFileCtlDirList.h"
 #include "foundation/cFileCtlFilterCombo.h"
@@ -316,6 +317,9 @@ void TOrvex_FileList::RefillRows() {
     Add(entries_.Strings(i), entries_.Objects(i));
   }
   EndUpdate();
+  // Every row finds its thumbnail now, not only the rows drawn: what the batch commands take
+  // must not depend on where the list was scrolled.
+  LookUpThumbnails();
 }
 
 void TOrvex_FileList::Reread() {
@@ -485,6 +489,7 @@ const std::vector<std::string>* TOrvex_FileList::GetTaggedSelection() {
 const std::vector<std::string>* TOrvex_FileList::GetThumbnailedList() {
   resultList_.reset();
   if (Count() == 0) return nullptr;
+  LookUpThumbnails();
   std::vector<std::string> list = ThumbnailedNameList(directory_, rows_);
   if (!list.empty()) resultList_ = std::make_unique<std::vector<std::string>>(std::move(list));
   return resultList_.get();
@@ -508,7 +513,18 @@ void TOrvex_FileList::ResetThumbnails() {
 
 void TOrvex_FileList::ResumeThumbnails() {
   thumbsSuspended_ = false;
+  LookUpThumbnails();
   Invalidate();
+}
+
+int TOrvex_FileList::ThumbIndexOfLine(const std::string& line, size_t eq) const {
+  const std::string value = line.substr(eq + 1);
+  char* end = nullptr;
+  long index = std::strtol(value.c_str(), &end, 10);
+  bool number = !value.empty() && end && *end == '\0';
+  return number && index >= 0 && ThumbImages && index < ThumbImages->Count()
+             ? static_cast<int>(index)
+             : -1;
 }
 
 void TOrvex_FileList::LookUpThumbnail(TSrchRec& e) {
@@ -517,13 +533,26 @@ void TOrvex_FileList::LookUpThumbnail(TSrchRec& e) {
     size_t eq = line.find('=');
     if (eq == std::string::npos || Platform().CompareTextLocale(line.substr(0, eq), e.Name) != 0)
       continue;
-    const std::string value = line.substr(eq + 1);
-    char* end = nullptr;
-    long index = std::strtol(value.c_str(), &end, 10);
-    bool number = !value.empty() && end && *end == '\0';
-    if (number && index >= 0 && ThumbImages && index < ThumbImages->Count())
-      e.ThumbIndex = static_cast<int32_t>(index);
+    e.ThumbIndex = ThumbIndexOfLine(line, eq);
     return;
+  }
+}
+
+void TOrvex_FileList::LookUpThumbnails() {
+  if (!ThumbNames || ThumbNames->empty() || thumbsSuspended_) return;
+  if (std::none_of(rows_.begin(), rows_.end(), [](const TSrchRec* e) { return e->ThumbIndex == -1; }))
+    return;
+  // The first line of each name, found by its locale key: a folder of thousands of rows is not
+  // compared line by line for every row.
+  std::unordered_map<std::string, const std::string*> lines;
+  for (const std::string& line : *ThumbNames) {
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos) lines.emplace(Platform().LocaleSortKey(line.substr(0, eq)), &line);
+  }
+  for (TSrchRec* e : rows_) {
+    if (e->ThumbIndex != -1) continue;
+    const auto it = lines.find(Platform().LocaleSortKey(e->Name));
+    if (it != lines.end()) e->ThumbIndex = ThumbIndexOfLine(*it->second, it->second->find('='));
   }
 }
 

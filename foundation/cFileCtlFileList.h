@@ -146,7 +146,11 @@ class TOrvex_FileList : public TListBox {
   void FitNameColumn();
   int GlyphAreaWidth() const;
   TBitmap& GlyphOf(const TSrchRec& e);
+  // Row e's thumbnail index from the view's "name=index" lines (drawing looks it up), and every
+  // row's at once (when the rows are made, and before a list of thumbnailed rows is handed out).
   void LookUpThumbnail(TSrchRec& e);
+  void LookUpThumbnails();
+  int ThumbIndexOfLine(const std::string& line, size_t eq) const;
 
   std::string directory_;
   std::string mask_ = "*.*";

@@ -3,6 +3,7 @@
 #include <commdlg.h>
 #include <winspool.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/LateLibraries.h"
@@ -165,31 +166,29 @@ TPrinterText::~TPrinterText() { Close(); }
 bool TPrinterText::Rewrite() {
   if (!printer_.BeginDoc()) return false;
   open_ = true;
-  StartPage();
-  return true;
-}
-
-void TPrinterText::StartPage() {
   y_ = 0;
-  lineHeight_ = printer_.Canvas().TextHeight("X");
-  if (lineHeight_ <= 0) lineHeight_ = 1;
+  return true;
 }
 
 void TPrinterText::WriteLine(const std::string& text) {
   if (!open_ || !printer_.Printing()) return;
+  TCanvas& canvas = printer_.Canvas();
+  // Each line is as high as the font it is written in, measured as it is written: the caller
+  // puts its font on the canvas after the document began, and the canvas keeps the font of
+  // the job before until then.
+  const int lineHeight = std::max(1, canvas.TextHeight("X"));
   std::string line = text;
   if (!line.empty() && line[0] == '\f') {
     line.erase(0, 1);
     printer_.NewPage();
-    StartPage();
-  } else if (y_ + lineHeight_ > printer_.PageHeight()) {
+    y_ = 0;
+  } else if (y_ + lineHeight > printer_.PageHeight()) {
     printer_.NewPage();
-    StartPage();
+    y_ = 0;
   }
-  TCanvas& canvas = printer_.Canvas();
   canvas.Brush.SetStyle(bsClear);
   canvas.TextOut(0, y_, line);
-  y_ += lineHeight_;
+  y_ += lineHeight;
 }
 
 void TPrinterText::Close() {

@@ -72,8 +72,8 @@ class TPrinter {
 TPrinter& Printer();
 
 // The printer as a text file: Rewrite starts the document, each line is printed in the
-// canvas's font below the one before, a line that no longer fits and a line that begins with
-// a form feed (12) start the next page, and Close ends the document.
+// canvas's font below the one before, as high as that font, a line that no longer fits and a
+// line that begins with a form feed (12) start the next page, and Close ends the document.
 class TPrinterText {
  public:
   explicit TPrinterText(TPrinter& printer) : printer_(printer) {}
@@ -83,9 +83,8 @@ class TPrinterText {
   void Close();
 
  private:
-  void StartPage();
   TPrinter& printer_;
-  int y_ = 0, lineHeight_ = 0;
+  int y_ = 0;
   bool open_ = false;
 };
 

@@ -490,6 +490,10 @@ std::string tGraphicID::ErrorLine() {
   return Format("%s at %d", {ErrorName(ErrorCode), GetStopPosition()});
 }
 
+bool NothingDecoded(const tGraphicID& decoder) {
+  return (decoder.ErrorCode != 0 || !decoder.ErrorText.empty()) && decoder.RowsDone == 0;
+}
+
 std::string tGraphicID::InfoHeadline() {
   return Cut255(Format("%s %s %s", {SizeText(), GetFormatName(), SubType}));
 }

@@ -250,3 +250,8 @@ class tGraphicID {
   bool stopRecorded_ = false;
   int32_t identBase_ = 0;
 };
+
+// True when decoding ended with an error before any row was drawn: there is no picture, only
+// blank rows. Such a picture never becomes a file, a thumbnail or a print; one that failed
+// later keeps the rows it drew, as the picture window shows them.
+bool NothingDecoded(const tGraphicID& decoder);

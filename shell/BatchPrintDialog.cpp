@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "foundation/SoundMessageDialog.h"
 #include "foundation/uBuffStream.h"
 #include "foundation/uFiles.h"
 #include "foundation/uFormat.h"
@@ -16,29 +17,11 @@
 #include "imaging/uImageOps.h"
 #include "shell/BatchRenameDialog.h"
 #include "shell/ViewerForm.h"
+#include "shell/uBatchConvert.h"
 #include "thumbnails/cShowControls.h"
 #include "viewers/print/PrintingForm.h"
 
 namespace {
-
-std::unique_ptr<tGraphicID> DecodeFile(const std::string& path) {
-  auto file = OpenFileStream(path);
-  if (!file) return nullptr;
-  auto* stream = new tBuffStream(path, std::move(file), false);
-  auto id = std::make_unique<tGraphicID>(stream);
-  id->FileName = path;
-  if (!id->IdentifyPicture()) {
-    delete stream;
-    return nullptr;
-  }
-  try {
-    id->LoadPicture();
-  } catch (...) {
-    return nullptr;
-  }
-  if (!id->Bitmap || !id->Bitmap->HasLayout()) return nullptr;
-  return id;
-}
 
 void StretchPicture(HDC dc, tMemBmp& picture, const TRect& r) {
   tMemBmpPtr direct;
@@ -55,14 +38,30 @@ void StretchPicture(HDC dc, tMemBmp& picture, const TRect& r) {
 
 }  // namespace
 
-int PrintBatch(const std::vector<std::string>& files, const tBatchPrintOptions& o, TForm* owner) {
+std::string tBatchPrintReport::Text() const {
+  return BatchReportText("printed", Printed, Skipped, Failures);
+}
+
+int PrintBatch(const std::vector<std::string>& files, const tBatchPrintOptions& o, TForm* owner,
+               tBatchPrintReport* report) {
   TPrinter& printer = Printer();
   int printed = 0;
+  tBatchPrintReport own;
+  tBatchPrintReport& r = report ? *report : own;
+  r = tBatchPrintReport{};
   if (files.size() < 2) return 0;
+  // The picture of item i, or none: a file that is not a picture is skipped, one that cannot
+  // be decoded is reported (its blank rows are never printed).
+  auto decode = [&](size_t i) -> std::unique_ptr<tGraphicID> {
+    tBatchPicture picture = DecodeBatchPicture(JoinPath(files[0], files[i]));
+    if (picture.Kind == tBatchPicture::kNotPicture) ++r.Skipped;
+    if (picture.Kind == tBatchPicture::kFailed) r.Failures.push_back(files[i] + ": " + picture.Error);
+    return std::move(picture.Decoder);
+  };
   if (o.Style == bpSeparatePictures && o.PerPage == 0) {
     // One picture per job, fitted to its page.
     for (size_t i = 1; i < files.size(); ++i) {
-      auto id = DecodeFile(JoinPath(files[0], files[i]));
+      auto id = decode(i);
       if (!id) continue;
       tMemBmp& pic = *id->Bitmap;
       printer.SetOrientation(pic.Width() > pic.Height() ? poLandscape : poPortrait);
@@ -77,6 +76,7 @@ int PrintBatch(const std::vector<std::string>& files, const tBatchPrintOptions& 
       }
       ClosePrintingForm();
     }
+    r.Printed = printed;
     return printed;
   }
   const bool album = o.Style == bpAlbumPage;
@@ -86,8 +86,8 @@ int PrintBatch(const std::vector<std::string>& files, const tBatchPrintOptions& 
                        printer.PageHeight(), printer.DeviceCaps(HORZSIZE), o.Border);
   printer.Title = Format(album ? "%s album page print" : "%s batch print", {Application.Title});
   for (size_t i = 1; i < files.size() && !printer.Aborted(); ++i) {
-    auto id = DecodeFile(JoinPath(files[0], files[i]));
-    if (!id) continue;  // not a picture: no empty cell
+    auto id = decode(i);
+    if (!id) continue;  // no empty cell
     tMemBmp* pic = id->Bitmap.get();
     // The document starts with the first picture; the name is measured on the printer's page.
     if (printed == 0 && !printer.BeginDoc()) return 0;
@@ -125,6 +125,7 @@ int PrintBatch(const std::vector<std::string>& files, const tBatchPrintOptions& 
     ++printed;
   }
   if (printed > 0) printer.EndDoc();
+  r.Printed = printed;
   return printed;
 }
 
@@ -187,9 +188,10 @@ TdlgBatchPrint::TdlgBatchPrint(TComponent* owner, const std::vector<std::string>
     if (album) Printer().SetOrientation(chosen.Landscape ? poLandscape : poPortrait);
     TPrintDialog PrintDialog1;
     PrintDialog1.HelpContext = HelpContext;
+    tBatchPrintReport report;
     if (PrintDialog1.Execute(Handle())) {
       if (album) chosen.Landscape = Printer().Orientation() == poLandscape;
-      PrintBatch(files_, chosen, this);
+      PrintBatch(files_, chosen, this, &report);
     }
     if (settings_) {
       settings_->BatchPrintStyle = chosen.Style;
@@ -198,6 +200,13 @@ TdlgBatchPrint::TdlgBatchPrint(TComponent* owner, const std::vector<std::string>
       settings_->BatchPrintOutline = chosen.Outline;
       settings_->BatchPrintFileName = chosen.FileName;
       if (album) settings_->BatchPrintOrientation = Printer().Orientation() == poLandscape ? 1 : 0;
+    }
+    if (!report.Failures.empty()) {
+      if (OnReport)
+        OnReport(report.Text());
+      else
+        SoundMessageDlg(report.Text(), mtWarning, MsgDlgButtons({mbOK}),
+                        !settings_ || settings_->MessageSounds, 0);
     }
     ModalResult = mrOk;
   };

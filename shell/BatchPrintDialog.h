@@ -1,6 +1,7 @@
 // Batch print: the dialog that chooses album page or separate pictures with their options (kept
 // in the main window's settings), and the printing of the tagged pictures in cells on pages.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,17 @@ struct tBatchPrintOptions {
   bool Landscape = false;  // the album page's orientation
 };
 
+// What a batch print did: the files that are not pictures are skipped without a cell; a
+// picture that cannot be decoded prints nothing and is a failure ("name: why").
+struct tBatchPrintReport {
+  int Printed = 0, Skipped = 0;
+  std::vector<std::string> Failures;
+  std::string Text() const;
+};
+
 // Prints the pictures of the list (item 0 the folder) as the options say; the count printed.
 int PrintBatch(const std::vector<std::string>& files, const tBatchPrintOptions& options,
-               TForm* owner);
+               TForm* owner, tBatchPrintReport* report = nullptr);
 
 class TdlgBatchPrint : public TForm {
  public:
@@ -41,6 +50,9 @@ class TdlgBatchPrint : public TForm {
   TCheckBox *cbOutline = nullptr, *cbFileName = nullptr;
   TLabel* lblCount = nullptr;
   TButton *btnOK = nullptr, *btnCancel = nullptr, *btnHelp = nullptr;
+
+  // Tests see the closing report here instead of a message box.
+  std::function<void(const std::string& report)> OnReport;
 
   tBatchPrintOptions Options() const;
   void SetOptions(const tBatchPrintOptions& o);

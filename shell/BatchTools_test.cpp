@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 
 #include <zlib.h>
@@ -491,6 +492,47 @@ TEST(SuperTree, PrintsTheListingAndTheChart) {
   Pump();
 }
 
+// The listing printed right after a job in another, smaller font (as the gallery's names are):
+// on its first page every line lies below the one before by at least its text's height, so no
+// two lines print over each other. Read back with poppler's pdftotext -bbox.
+TEST(SuperTree, PrintedListingLinesAreApartAfterAJobInAnotherFont) {
+  testsupport::PrintOutput output;
+  if (!output.Start()) GTEST_SKIP() << "no printer (run in tests/cups-session)";
+  TPrinter& printer = Printer();
+  printer.Title = "Small names";
+  ASSERT_TRUE(printer.BeginDoc());
+  printer.Canvas().Font.SetName("Arial");
+  printer.Canvas().Font.SetSize(5);
+  printer.Canvas().TextOut(100, 100, "a small name");
+  printer.EndDoc();
+  output.Remove(output.NextPdf("Small_names"));
+  testsupport::tWineDrive drive('V', DRIVE_FIXED);
+  ASSERT_TRUE(drive.Ok()) << "Wine did not make drive V:";
+  FixtureTree(drive.UnixRoot());
+  TSuperTree32* w = ShowFolderSizeWindow('v');
+  w->btnGoClick();
+  w->btnExpand->Click();
+  EXPECT_TRUE(AnswerPrintDialog([&] { w->btnPrintClick(); }, "OK"));
+  const std::string pdf = output.NextPdf("Tavishore_32_SuperTree");
+  ASSERT_FALSE(pdf.empty());
+  const auto words = output.PageWords(pdf);
+  output.Remove(pdf);
+  // The page's lines by their tops, each with the height of its tallest word.
+  std::map<int, double> lines;
+  for (const auto& word : words) {
+    double& height = lines[static_cast<int>(word.yMin * 10 + 0.5)];
+    height = std::max(height, word.yMax - word.yMin);
+  }
+  ASSERT_GE(lines.size(), 5u) << "header and folders";
+  for (auto it = lines.begin(); std::next(it) != lines.end(); ++it) {
+    const double gap = (std::next(it)->first - it->first) / 10.0;
+    EXPECT_GE(gap, it->second) << "a line at " << it->first / 10.0 << " pt, " << it->second
+                               << " pt high, has the next " << gap << " pt below it";
+  }
+  w->Close();
+  Pump();
+}
+
 TEST(BatchRename, RenamesFilesOnDiskAndSkipsClashesAndUnsafeNames) {
   const fs::path dir = testsupport::ScratchDir("batchrename");
   for (const char* name : {"x.JPG", "y.JPG", "z.gif", "pic002.JPG"})
@@ -577,6 +619,76 @@ TEST(BatchPrint, PrintsTwoPicturesPerPageWithNamesAndSkipsOtherFiles) {
   EXPECT_LT(text.find("tall.bmp"), page) << text;
   EXPECT_GT(text.find("third.bmp"), page) << text;
   EXPECT_EQ(text.find("notes.txt"), std::string::npos);
+}
+
+namespace {
+
+// Beside good pictures, three that cannot be decoded, made at test time: a PNG with a damaged
+// chunk and one cut short (from PngSuite), and a JPEG-compressed TIFF made by libtiff's tiffcp.
+// False when Debian's tools cannot be reached.
+bool WriteUndecodablePictures(const fs::path& dir) {
+  std::vector<uint8_t> png = testsupport::ReadFile(testsupport::TestData("png/basn2c08.png"));
+  testsupport::WriteFile(dir / "truncated.png",
+                         std::vector<uint8_t>(png.begin(), png.begin() + png.size() / 2));
+  const auto idat = std::search(png.begin(), png.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+  if (idat == png.end()) return false;
+  idat[6] ^= 0x55;  // a byte of the compressed rows: the chunk's check fails
+  testsupport::WriteFile(dir / "damaged.png", png);
+  const std::string unixDir = testsupport::UnixFileName(dir);
+  const std::string source =
+      testsupport::UnixFileName(testsupport::TestData("tiff/video-001.tiff"));
+  if (unixDir.empty() || source.empty()) return false;
+  const char script[] = R"(import os, subprocess, sys
+subprocess.run(['/usr/bin/tiffcp', '-c', 'jpeg', '-r', '16', sys.argv[1], sys.argv[2] + '/part.tif'], check=True)
+os.rename(sys.argv[2] + '/part.tif', sys.argv[2] + '/jpegcomp.tif')
+open(sys.argv[2] + '/made.txt', 'w').write('made')
+)";
+  testsupport::WriteFile(dir / "tiffcp.py", {script, script + sizeof script - 1});
+  testsupport::RunUnixForResult("/usr/bin/python3", {unixDir + "/tiffcp.py", source, unixDir},
+                                dir / "made.txt");
+  fs::remove(dir / "tiffcp.py");
+  fs::remove(dir / "made.txt");
+  return fs::exists(dir / "jpegcomp.tif");
+}
+
+}  // namespace
+
+// A picture that cannot be decoded prints nothing: two pictures per page with their names, the
+// good pictures share the first page, no cell or name of a bad one is printed, and the dialog
+// reports them as failed once the job is done.
+TEST(BatchPrint, UndecodablePicturesPrintNothingAndAreReportedAsFailed) {
+  RegisterAllFormats();
+  const fs::path dir = testsupport::ScratchDir("batchprint_undecodable");
+  WriteBmp(dir / "first.bmp", 60, 40);
+  WriteBmp(dir / "last.bmp", 40, 60);
+  if (!WriteUndecodablePictures(dir)) GTEST_SKIP() << "Debian's tools are reached only under Wine";
+  const char* out = std::getenv("TAVIS_PRINT_OUT");
+  if (!out || !*out || !Printer().Available()) GTEST_SKIP() << "no printer (run in tests/cups-session)";
+  std::set<std::string> before = PdfsBefore(out, "batch_print");
+  const std::vector<std::string> files = {dir.string(), "first.bmp", "damaged.png",
+                                          "truncated.png", "jpegcomp.tif", "last.bmp"};
+  tViewerSettings settings = DefaultSettings("C:\\Tavis\\Tavishore32.exe");
+  settings.BatchPrintStyle = bpSeparatePictures;
+  settings.BatchPrintPerPage = 1;  // 2 x 1
+  settings.BatchPrintFileName = true;
+  TdlgBatchPrint dlg(nullptr, &files, &settings);
+  std::string report;
+  dlg.OnReport = [&report](const std::string& text) { report = text; };
+  dialogtest::TDriver d;
+  d.Then([] { return dialogtest::PressButton("Print", "OK"); });
+  d.Start();
+  dlg.btnOK->Click();
+  Pump();
+  ASSERT_TRUE(d.Finished() && !d.TimedOut()) << "the print dialog came up";
+  const std::string text = PrintedText(out, before);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 1) << text;
+  EXPECT_NE(text.find("first.bmp"), std::string::npos) << text;
+  EXPECT_NE(text.find("last.bmp"), std::string::npos) << text;
+  for (const char* bad : {"damaged", "truncated", "jpegcomp"}) {
+    EXPECT_EQ(text.find(bad), std::string::npos) << text;
+    EXPECT_NE(report.find(std::string("\n") + bad), std::string::npos) << report;
+  }
+  EXPECT_EQ(report.rfind("2 printed, 0 skipped, 3 failed", 0), 0u) << report;
 }
 
 // OK of the dialog asks the print dialog first: cancelled, nothing prints (the choices are kept);

@@ -11,6 +11,7 @@
 #include "framework/Button.h"
 #include "framework/Label.h"
 #include "framework/RichEdit.h"
+#include "shell/MainWindowDriver_test.h"
 #include "shell/ScratchSettings_test.h"
 #include "shell/ViewerForm.h"
 #include "tests/TestSupport.h"
@@ -86,4 +87,37 @@ TEST(MainWindowWebPage, OpensOnTheThumbnailedPicturesOrSaysThereAreNone) {
             std::string::npos)
       << none.log;
   delete form;
+}
+
+// A folder whose thumbnails come from the database, shown with thumbnails (so that only a few
+// rows are ever drawn) and its list read again for a mask; every row tagged with Ctrl+A. The list of thumbnailed rows that the batch commands take, and the web
+// page with it, holds every tagged picture, not only the rows drawn on the screen.
+TEST(MainWindowWebPage, TakesEveryTaggedPictureWhereverTheListIsScrolled) {
+  testsettings::UseScratchSettings("cmdweb_many_ini");
+  const fs::path dir = testsupport::ScratchDir("cmdweb_many");
+  constexpr int kCount = 90;
+  for (int i = 0; i < kCount; ++i)
+    fs::copy_file(testsupport::TestData("gif/flag_fr.gif"),
+                  dir / ("flag" + std::to_string(100 + i) + ".gif"));
+  mainwindowtest::Window w(dir);
+  TViewerForm* form = w.form;
+  TOrvex_FileList& files = w.Files();
+  ASSERT_TRUE(dialogtest::PumpUntil(
+      [&] { return form->ThumbState() == 0 && files.ThumbnailCount() == kCount; }));
+  form->ToggleThumbnailDisplay();
+  ASSERT_TRUE(form->ShowsThumbnails());
+  form->SetFileMask("*.gif");
+  ASSERT_TRUE(dialogtest::PumpUntil([&] { return form->ThumbState() == 0; }));
+  files.SetFocus();
+  mainwindowtest::Key(&files, 'A', false, true);
+  ASSERT_EQ(files.TaggedCount(), kCount);
+
+  const std::vector<std::string>* list = files.GetThumbnailedList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->size(), size_t(kCount) + 1);
+  files.FreeList();
+  tShownDialog shown;
+  ASSERT_TRUE(ChooseWebPage(form, shown));
+  EXPECT_EQ(shown.pictures.size(), size_t(kCount));
+  EXPECT_EQ(shown.stats, std::to_string(kCount) + " pictures in folder " + dir.string() + "\\");
 }

@@ -152,6 +152,53 @@ tBatchSaveOutcome BatchSaveThroughPipeline(tGraphicID& decoder, const TSaveOptio
 
 void SetDefaultBatchSaver(tBatchSaver saver) { DefaultSaver() = std::move(saver); }
 
+tBatchPicture DecodeBatchPicture(const std::string& path) {
+  tBatchPicture result;
+  auto file = OpenFileStream(path);
+  if (!file) {
+    result.Error = "cannot open";
+    return result;
+  }
+  auto* stream = new tBuffStream(path, std::move(file), false);
+  auto decoder = std::make_unique<tGraphicID>(stream);
+  decoder->FileName = path;
+  if (!decoder->IdentifyPicture()) {
+    delete stream;  // not taken over by the decoder
+    result.Kind = tBatchPicture::kNotPicture;
+    return result;
+  }
+  try {
+    decoder->NotifyWindow = 0;
+    decoder->LoadPicture();  // with no window to tell, the first image decodes at once
+  } catch (const std::exception& e) {
+    result.Error = e.what();
+    return result;
+  } catch (...) {
+    result.Error = "unexpected error";
+    return result;
+  }
+  if (NothingDecoded(*decoder)) {
+    result.Error = decoder->ErrorLine();
+    if (result.Error.empty()) result.Error = "cannot decode";
+    return result;
+  }
+  if (!decoder->Bitmap || !decoder->Bitmap->HasLayout()) {
+    result.Error = decoder->ErrorText.empty() ? "cannot decode" : decoder->ErrorText;
+    return result;
+  }
+  result.Kind = tBatchPicture::kDecoded;
+  result.Decoder = std::move(decoder);
+  return result;
+}
+
+std::string BatchReportText(const std::string& done, int doneCount, int skipped,
+                            const std::vector<std::string>& failures) {
+  std::string text = Format("%d %s, %d skipped, %d failed",
+                            {doneCount, done, skipped, static_cast<int>(failures.size())});
+  for (const std::string& f : failures) text += "\n" + f;
+  return text;
+}
+
 tBatchConvertRun::tBatchConvertRun(const std::vector<std::string>& files,
                                    const TSaveOptions& options, std::string comments,
                                    tBatchSaver saver)
@@ -169,26 +216,17 @@ bool tBatchConvertRun::Step() {
     ++Failed;
     Failures.push_back(CurrentName + ": " + why);
   };
-  auto file = OpenFileStream(CurrentPath);
-  if (!file) {
-    fail("cannot open");
+  tBatchPicture picture = DecodeBatchPicture(CurrentPath);
+  if (picture.Kind == tBatchPicture::kNotPicture) {
+    ++Skipped;  // not a picture: skipped without a word
     return true;
   }
-  auto* stream = new tBuffStream(CurrentPath, std::move(file), false);
-  tGraphicID decoder(stream);
-  decoder.FileName = CurrentPath;
-  if (!decoder.IdentifyPicture()) {
-    delete stream;  // not taken over: not a picture, skipped without a word
-    ++Skipped;
+  if (picture.Kind == tBatchPicture::kFailed) {
+    fail(picture.Error);
     return true;
   }
+  tGraphicID& decoder = *picture.Decoder;
   try {
-    decoder.NotifyWindow = 0;
-    decoder.LoadPicture();
-    if (!decoder.Bitmap || !decoder.Bitmap->HasLayout()) {
-      fail(decoder.ErrorText.empty() ? "cannot decode" : decoder.ErrorText);
-      return true;
-    }
     decoder.ClearInfo();
     if (!comments_.empty()) decoder.AddInfoLine("R" + comments_);
     TSaveOptions o = options_;
@@ -221,7 +259,5 @@ bool tBatchConvertRun::Step() {
 }
 
 std::string tBatchConvertRun::ReportText() const {
-  std::string text = Format("%d converted, %d skipped, %d failed", {Converted, Skipped, Failed});
-  for (const std::string& f : Failures) text += "\n" + f;
-  return text;
+  return BatchReportText("converted", Converted, Skipped, Failures);
 }

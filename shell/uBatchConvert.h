@@ -4,6 +4,7 @@
 // and goes on past a file that fails, counting it.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,22 @@ bool BatchNeedResize(int batchSize, int width, int height, int batchWidth, int b
 // The output size of a picture under the options' batch size rule.
 void BatchOutputSize(const TSaveOptions& options, int width, int height, int& outWidth,
                      int& outHeight);
+
+// A file of a batch job, decoded for it: the first image, with no window to notify.
+struct tBatchPicture {
+  enum tKind { kDecoded, kNotPicture, kFailed };
+  tKind Kind = kFailed;
+  std::unique_ptr<tGraphicID> Decoder;  // kDecoded: drawn whole or in part
+  std::string Error;                    // kFailed: why, as the decoder says
+};
+// Opens, identifies and decodes path. A picture that cannot be decoded (NothingDecoded) fails
+// with the decoder's error line: its blank rows must become neither a file nor a print.
+tBatchPicture DecodeBatchPicture(const std::string& path);
+
+// What a batch job reports at its end: "%d <done>, %d skipped, %d failed", then one line per
+// failure ("name: why").
+std::string BatchReportText(const std::string& done, int doneCount, int skipped,
+                            const std::vector<std::string>& failures);
 
 struct tBatchSaveOutcome {
   bool Ok = false;

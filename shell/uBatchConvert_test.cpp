@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 
 #include "foundation/uFiles.h"
@@ -179,4 +181,56 @@ TEST_F(BatchConvertTest, ResizedOutputHasTheBatchSize) {
   std::vector<uint8_t> size;
   testsupport::Run("/usr/bin/identify -format '%wx%h' '" + run.Outputs[0] + "'", &size);
   EXPECT_EQ(std::string(size.begin(), size.end()), "50x25");
+}
+
+// Pictures that cannot be decoded beside good ones (a PNG with a damaged chunk, one cut short,
+// a JPEG-compressed TIFF): only the good ones become files, read back by ImageMagick as their
+// sources; the others leave no file behind (no black picture) and are reported as failed with
+// the decoder's error.
+TEST_F(BatchConvertTest, UndecodablePicturesWriteNoFileAndAreReportedAsFailed) {
+  if (!testsupport::HaveTools()) GTEST_SKIP() << "ImageMagick not available";
+  const fs::path dir = testsupport::ScratchDir("batch_convert_undecodable");
+  ASSERT_EQ(testsupport::Run("cd '" + dir.string() +
+                             "' && /usr/bin/convert -size 24x16 gradient:red-blue -type TrueColor"
+                             " -depth 8 good.png && /usr/bin/convert -size 20x12"
+                             " gradient:green-yellow -type TrueColor -depth 8 -compress none"
+                             " plain.tif && /usr/bin/tiffcp -c jpeg plain.tif jpegcomp.tif &&"
+                             " /usr/bin/convert -size 9x7 pattern:checkerboard -type TrueColor"
+                             " check.bmp"),
+            0);
+  std::vector<uint8_t> png = testsupport::ReadFile(dir / "good.png");
+  testsupport::WriteFile(dir / "truncated.png",
+                         std::vector<uint8_t>(png.begin(), png.begin() + png.size() / 2));
+  const auto idat = std::search(png.begin(), png.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+  ASSERT_NE(idat, png.end());
+  idat[6] ^= 0x55;  // a byte of the compressed rows: the chunk's check fails
+  testsupport::WriteFile(dir / "damaged.png", png);
+  fs::remove(dir / "plain.tif");
+
+  TSaveOptions o;
+  o.Format = sfPNG;
+  o.Colors = 280;
+  tBatchConvertRun run({dir.string() + "/", "good.png", "damaged.png", "truncated.png",
+                        "jpegcomp.tif", "check.bmp"},
+                       o, "");
+  while (run.Step()) {
+  }
+  EXPECT_EQ(run.Converted, 2) << run.ReportText();
+  EXPECT_EQ(run.Failed, 3) << run.ReportText();
+  ASSERT_EQ(run.Failures.size(), 3u);
+  const char* failed[] = {"damaged.png: ", "truncated.png: ", "jpegcomp.tif: "};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(run.Failures[i].rfind(failed[i], 0), 0u) << run.Failures[i];
+    EXPECT_GT(run.Failures[i].size(), std::string(failed[i]).size()) << "the decoder's error";
+  }
+  // Only the two good pictures were written, each as its source reads.
+  std::set<std::string> written;
+  for (const auto& e : fs::directory_iterator(dir)) written.insert(e.path().filename().string());
+  EXPECT_EQ(written, (std::set<std::string>{"good.png", "damaged.png", "truncated.png",
+                                            "jpegcomp.tif", "check.bmp", "good (2).png",
+                                            "check.png"}));
+  ASSERT_EQ(run.Outputs.size(), 2u);
+  EXPECT_EQ(Pixels(run.Outputs[0]), Pixels(dir / "good.png"));
+  EXPECT_EQ(Pixels(run.Outputs[1]), Pixels(dir / "check.bmp"));
+  EXPECT_NE(run.ReportText().find("2 converted, 0 skipped, 3 failed"), std::string::npos);
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -72,6 +73,34 @@ class PrintOutput {
       start = ff + 1;
     }
     return pages;
+  }
+  // The words of the first page with their boxes in points, top down (poppler's pdftotext
+  // -bbox).
+  struct Word {
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    std::string text;
+  };
+  std::vector<Word> PageWords(const std::string& pdf) {
+    const auto bytes =
+        RunTool(L"/usr/bin/pdftotext -bbox -f 1 -l 1", pdf, pdf + ".html", pdf + ".html");
+    const std::string html(bytes.begin(), bytes.end());
+    std::vector<Word> words;
+    auto number = [&](size_t from, const char* name) {
+      const size_t at = html.find(std::string(name) + "=\"", from);
+      return at == std::string::npos ? 0.0 : std::atof(html.c_str() + at + std::strlen(name) + 2);
+    };
+    for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+      Word w;
+      w.xMin = number(at, "xMin");
+      w.yMin = number(at, "yMin");
+      w.xMax = number(at, "xMax");
+      w.yMax = number(at, "yMax");
+      const size_t open = html.find('>', at), close = html.find("</word>", at);
+      if (open == std::string::npos || close == std::string::npos) break;
+      w.text = html.substr(open + 1, close - open - 1);
+      words.push_back(w);
+    }
+    return words;
   }
   // The first page as a picture at the given resolution (poppler's pdftoppm).
   bool PagePicture(const std::string& pdf, int dpi, RgbImage& page) {

@@ -45,10 +45,6 @@ std::string ThumbnailCaption(const TThumbnailRecord& record) {
                                      ColorCountText(record.ColorCode), FormatName(record.FormatId)});
 }
 
-bool NothingDecoded(const tGraphicID& decoder) {
-  return (decoder.ErrorCode != 0 || !decoder.ErrorText.empty()) && decoder.RowsDone == 0;
-}
-
 uint32_t StoreThumbnail(tThumbnails& database, tGraphicID& decoder, char status, uint32_t volume,
                         std::string* caption, TThumbnailRecord* recordCopy, tMemBmpPtr* display,
                         const tThumbFileFacts& facts) {

@@ -13,10 +13,6 @@
 // applied, fitted into the box (each side at least 1), mapped onto the thumbnail palette.
 tMemBmpPtr MakeThumbnailPicture(tGraphicID& decoder, int box);
 
-// True when decoding ended with an error before any row was drawn: there is no picture to
-// show, only blank rows.
-bool NothingDecoded(const tGraphicID& decoder);
-
 // What StoreThumbnail records about the file beside the picture. A negative value is looked
 // up: the size from the decoder's stream or the file, the date from the file.
 struct tThumbFileFacts {
