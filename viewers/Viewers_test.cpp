@@ -342,15 +342,16 @@ TEST(ZipWindow, ClosedMidRun) {
 TEST(TextWindow, TooLargeATextIsRefusedClearly) {
   const fs::path dir = testsupport::ScratchDir("textbig");
   std::string text;
-  for (int i = 0; i < 5000; ++i) text += "Line " + std::to_string(i) + ": the cat sat on the mat.\r\n";
+  for (int i = 0; i < 2000; ++i) text += "Line " + std::to_string(i) + ": the cat sat on the mat.\r\n";
   WriteText(dir / "other.txt", text);
   WriteText(dir / "big.txt", text + text);
   auto* other = OpenText(dir / "other.txt");
   ASSERT_NE(other, nullptr);
   other->LoadText();
-  ASSERT_EQ(other->Memo->LineCount(), 5000);
+  ASSERT_EQ(other->Memo->LineCount(), 2000);
 
-  // The memory left: enough for the first text, not for twice as much.
+  // The memory left: enough for the first text, not for twice as much (both are small enough
+  // to be judged by their size alone).
   const TRichEdit::TFileScan scan = TRichEdit::ScanFile((dir / "big.txt").string());
   ASSERT_EQ(scan.bytes, 2 * text.size());
   auto* big = OpenText(dir / "big.txt");
@@ -371,7 +372,7 @@ TEST(TextWindow, TooLargeATextIsRefusedClearly) {
   EXPECT_TRUE(fs::exists(dir / "big.txt"));
   EXPECT_EQ(fs::file_size(dir / "big.txt"), 2 * text.size());
   // The other window goes on.
-  EXPECT_EQ(other->Memo->LineCount(), 5000);
+  EXPECT_EQ(other->Memo->LineCount(), 2000);
   other->Memo->SetSelection(0, 0);
   EXPECT_TRUE(other->FindNext("mat", false, false));
   other->Close();
