@@ -260,6 +260,7 @@ TEST(ZipWindow, ASecondExtractWaitsForTheRun) {
       .Then(WaitStep([&] { return form->Running() && fs::exists(dir / "f50.txt"); }))
       .Then([&] {
         enabledWhileRunning = IsWindowEnabled(extract) != FALSE;
+        dialogtest::Screenshot(form->Handle(), "zip-window-extracting");
         return true;
       })
       .Then(MoveStep(testsupport::CentreOf(extract)))
