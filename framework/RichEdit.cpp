@@ -1,9 +1,12 @@
 #include "framework/RichEdit.h"
 
 #include <commdlg.h>  // the search flags
+#include <psapi.h>
 #include <richedit.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "framework/Text.h"
@@ -15,17 +18,160 @@ void LoadRichEditLibrary() {
   (void)module;
 }
 
-bool IsValidUtf8(const std::string& s) {
-  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), static_cast<int>(s.size()),
-                             nullptr, 0) > 0 || s.empty();
+// Text is read and converted in blocks of this size.
+constexpr size_t kBlock = 1 << 16;
+// The part of a file whose load is measured to tell the memory the whole would take.
+constexpr uint64_t kSample = 256 << 10;
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "the control's characters are UTF-16 units");
+
+// Where a block's complete characters end: an incomplete UTF-8 sequence, or a lone lead byte of
+// a double-byte code page, at its end waits for the next block.
+size_t CompleteLength(const char* p, size_t n, UINT page) {
+  if (page == CP_UTF8) {
+    size_t i = n;
+    for (int k = 0; k < 3 && i > 0 && (static_cast<unsigned char>(p[i - 1]) & 0xC0) == 0x80; ++k) --i;
+    if (i == 0) return n;
+    const unsigned char lead = static_cast<unsigned char>(p[i - 1]);
+    const size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return lead >= 0xC0 && n - (i - 1) < need ? i - 1 : n;
+  }
+  CPINFO info{};
+  if (!GetCPInfo(page, &info) || info.MaxCharSize < 2) return n;
+  size_t j = 0;
+  while (j < n) j += IsDBCSLeadByteEx(page, static_cast<BYTE>(p[j])) ? 2 : 1;
+  return j > n ? n - 1 : n;
 }
 
-std::wstring Decode(const std::string& bytes) {
-  const UINT page = IsValidUtf8(bytes) ? CP_UTF8 : CP_ACP;
-  const int n = MultiByteToWideChar(page, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  std::wstring w(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(page, 0, bytes.data(), static_cast<int>(bytes.size()), w.data(), n);
-  return w;
+using tByteSource = std::function<size_t(char* to, size_t most)>;
+
+// One pass over the bytes: whether they are UTF-8, their lines, a backspace, an RTF start.
+TRichEdit::TFileScan Scan(const tByteSource& source) {
+  TRichEdit::TFileScan scan;
+  scan.opened = true;
+  std::vector<char> block(kBlock + 4);
+  size_t carry = 0;
+  bool first = true;
+  for (;;) {
+    const size_t got = source(block.data() + carry, kBlock);
+    if (first) scan.rtf = got >= 5 && std::memcmp(block.data(), "{\\rtf", 5) == 0;
+    first = false;
+    const char* fresh = block.data() + carry;
+    for (size_t i = 0; i < got; ++i) {
+      scan.lines += fresh[i] == '\n';
+      scan.backspace |= fresh[i] == '\b';
+    }
+    scan.bytes += got;
+    const size_t n = carry + got;
+    const size_t whole = got == 0 ? n : CompleteLength(block.data(), n, CP_UTF8);
+    if (scan.utf8 && whole > 0 &&
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, block.data(), static_cast<int>(whole), nullptr, 0) == 0)
+      scan.utf8 = false;
+    if (got == 0) break;
+    carry = n - whole;
+    std::memmove(block.data(), block.data() + whole, carry);
+  }
+  return scan;
+}
+
+// Hands the control UTF-16 text converted block by block from a source of bytes: at most one
+// block of the text is held outside the control.
+class tTextStreamer {
+ public:
+  tTextStreamer(tByteSource source, UINT page)
+      : source_(std::move(source)), page_(page), raw_(kBlock + 4), wide_(kBlock + 4) {}
+
+  static DWORD CALLBACK Callback(DWORD_PTR cookie, LPBYTE buffer, LONG want, LONG* got) {
+    auto* s = reinterpret_cast<tTextStreamer*>(cookie);
+    *got = 0;
+    const size_t most = static_cast<size_t>(want) / sizeof(wchar_t);
+    if (s->pos_ == s->len_ && !s->Refill()) return 0;
+    const size_t n = std::min(most, s->len_ - s->pos_);
+    std::memcpy(buffer, s->wide_.data() + s->pos_, n * sizeof(wchar_t));
+    s->pos_ += n;
+    *got = static_cast<LONG>(n * sizeof(wchar_t));
+    return 0;
+  }
+
+ private:
+  // The next block's characters; false at the end.
+  bool Refill() {
+    pos_ = len_ = 0;
+    while (len_ == 0) {
+      if (ended_ && carry_ == 0) return false;
+      const size_t got = ended_ ? 0 : source_(raw_.data() + carry_, kBlock);
+      ended_ = got == 0;
+      const size_t n = carry_ + got;
+      const size_t whole = ended_ ? n : CompleteLength(raw_.data(), n, page_);
+      if (whole > 0)
+        len_ = static_cast<size_t>(MultiByteToWideChar(page_, 0, raw_.data(), static_cast<int>(whole),
+                                                        wide_.data(), static_cast<int>(wide_.size())));
+      carry_ = n - whole;
+      std::memmove(raw_.data(), raw_.data() + whole, carry_);
+    }
+    return true;
+  }
+  tByteSource source_;
+  UINT page_;
+  std::vector<char> raw_;
+  std::vector<wchar_t> wide_;
+  size_t carry_ = 0, pos_ = 0, len_ = 0;
+  bool ended_ = false;
+};
+
+tByteSource MemorySource(const std::string& bytes) {
+  auto pos = std::make_shared<size_t>(0);
+  return [&bytes, pos](char* to, size_t most) {
+    const size_t n = std::min(most, bytes.size() - *pos);
+    std::memcpy(to, bytes.data() + *pos, n);
+    *pos += n;
+    return n;
+  };
+}
+
+// A file read in blocks; a read that fails ends it.
+struct tFileSource {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  explicit tFileSource(const std::string& name)
+      : file(CreateFileW(Utf8ToWide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {}
+  ~tFileSource() {
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  }
+  bool Opened() const { return file != INVALID_HANDLE_VALUE; }
+  tByteSource Source() {
+    return [this](char* to, size_t most) {
+      DWORD got = 0;
+      if (!ReadFile(file, to, static_cast<DWORD>(most), &got, nullptr)) return size_t{0};
+      return static_cast<size_t>(got);
+    };
+  }
+};
+
+// Hands the control the bytes as they are (RTF, which it reads itself).
+struct tRawStreamer {
+  const tByteSource& source;
+  static DWORD CALLBACK Callback(DWORD_PTR cookie, LPBYTE buffer, LONG want, LONG* got) {
+    *got = static_cast<LONG>(reinterpret_cast<tRawStreamer*>(cookie)->source(
+        reinterpret_cast<char*>(buffer), static_cast<size_t>(want)));
+    return 0;
+  }
+};
+
+// The memory committed to the program now (0 when the system does not say).
+uint64_t CommittedBytes() {
+  using tInfo = BOOL(WINAPI*)(HANDLE, PROCESS_MEMORY_COUNTERS*, DWORD);
+  static const tInfo info = [] {
+    auto f = reinterpret_cast<tInfo>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "K32GetProcessMemoryInfo")));
+    if (!f)
+      if (HMODULE psapi = LoadLibraryW(L"psapi.dll"))
+        f = reinterpret_cast<tInfo>(reinterpret_cast<void*>(GetProcAddress(psapi, "GetProcessMemoryInfo")));
+    return f;
+  }();
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (!info || !info(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return counters.PagefileUsage;
 }
 
 struct tStreamState {
@@ -33,15 +179,6 @@ struct tStreamState {
   size_t size, pos;
   std::string* out;
 };
-
-DWORD CALLBACK ReadCallback(DWORD_PTR cookie, LPBYTE buffer, LONG want, LONG* got) {
-  auto* s = reinterpret_cast<tStreamState*>(cookie);
-  const size_t n = std::min<size_t>(static_cast<size_t>(want), s->size - s->pos);
-  std::memcpy(buffer, s->data + s->pos, n);
-  s->pos += n;
-  *got = static_cast<LONG>(n);
-  return 0;
-}
 
 DWORD CALLBACK WriteCallback(DWORD_PTR cookie, LPBYTE buffer, LONG count, LONG* done) {
   auto* s = reinterpret_cast<tStreamState*>(cookie);
@@ -73,23 +210,87 @@ void TRichEdit::SetPlainText(bool plain) {
 }
 
 bool TRichEdit::LoadFromBytes(const std::string& bytes) {
-  const bool rtf = !plain_ && bytes.rfind("{\\rtf", 0) == 0;
-  std::string payload;
-  WPARAM format;
-  if (rtf) {
-    payload = bytes;
-    format = SF_RTF;
-  } else {
-    const std::wstring w = Decode(bytes);
-    payload.assign(reinterpret_cast<const char*>(w.data()), w.size() * sizeof(wchar_t));
-    format = SF_TEXT | SF_UNICODE;
-  }
-  tStreamState state{payload.data(), payload.size(), 0, nullptr};
-  EDITSTREAM es{};
-  es.dwCookie = reinterpret_cast<DWORD_PTR>(&state);
-  es.pfnCallback = ReadCallback;
-  Send(EM_STREAMIN, format, reinterpret_cast<LPARAM>(&es));
+  const bool loaded = LoadInto(Handle(), MemorySource(bytes), Scan(MemorySource(bytes)));
   SetModified(false);
+  return loaded;
+}
+
+uint64_t TRichEdit::AvailableOverride = 0;
+
+TRichEdit::TFileScan TRichEdit::ScanFile(const std::string& fileName) {
+  tFileSource file(fileName);
+  if (!file.Opened()) return TFileScan{};
+  return Scan(file.Source());
+}
+
+uint64_t TRichEdit::MemoryNeeded(const std::string& fileName, const TFileScan& scan) const {
+  // Every byte gives at most one UTF-16 character: the least the control can take.
+  const uint64_t least = scan.bytes * sizeof(wchar_t);
+  if (scan.bytes <= kSample) return least;
+  tFileSource file(fileName);
+  std::string sample(kSample, '\0');
+  DWORD got = 0;
+  if (!file.Opened() || !::ReadFile(file.file, sample.data(), static_cast<DWORD>(kSample), &got, nullptr))
+    return least;
+  sample.resize(got);
+  const size_t lineEnd = sample.rfind('\n');
+  if (lineEnd != std::string::npos && lineEnd > 0) sample.resize(lineEnd + 1);
+  const uint64_t before = CommittedBytes();
+  if (before == 0) return least;
+  RECT r{};
+  GetClientRect(Handle(), &r);
+  HWND probe = CreateWindowExW(0, RICHEDIT_CLASSW, L"",
+                               static_cast<DWORD>(GetWindowLongW(Handle(), GWL_STYLE)) & ~WS_VISIBLE,
+                               0, 0, r.right, r.bottom, GetParent(Handle()), nullptr, nullptr, nullptr);
+  if (!probe) return least;
+  ::SendMessageW(probe, WM_SETFONT, ::SendMessageW(Handle(), WM_GETFONT, 0, 0), FALSE);
+  ::SendMessageW(probe, EM_SETTEXTMODE, ::SendMessageW(Handle(), EM_GETTEXTMODE, 0, 0), 0);
+  ::SendMessageW(probe, EM_EXLIMITTEXT, 0, static_cast<LPARAM>(kSample * 2));
+  LoadInto(probe, MemorySource(sample), scan);
+  // Laid out to its end, as the shown text will be.
+  ::SendMessageW(probe, EM_GETLINECOUNT, 0, 0);
+  POINTL end{};
+  ::SendMessageW(probe, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&end), static_cast<LPARAM>(sample.size()));
+  const uint64_t after = CommittedBytes();
+  DestroyWindow(probe);
+  const uint64_t took = std::max<uint64_t>(after > before ? after - before : 0, sample.size() * sizeof(wchar_t));
+  // Scaled to the whole file, with a quarter to spare.
+  return std::max(least, took / sample.size() * scan.bytes + took % sample.size() * scan.bytes / sample.size()) / 4 * 5;
+}
+
+uint64_t TRichEdit::MemoryAvailable() {
+  if (AvailableOverride) return AvailableOverride;
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  if (!GlobalMemoryStatusEx(&status)) return UINT64_MAX;
+  // The address space left to the program (what limits the 32-bit build) and the memory the
+  // system can still commit.
+  return std::min<uint64_t>(status.ullAvailVirtual, status.ullAvailPageFile);
+}
+
+bool TRichEdit::LoadFromFile(const std::string& fileName, const TFileScan& scan) {
+  tFileSource file(fileName);
+  if (!file.Opened()) return false;
+  const bool loaded = LoadInto(Handle(), file.Source(), scan);
+  SetModified(false);
+  return loaded;
+}
+
+bool TRichEdit::LoadInto(HWND edit, const std::function<size_t(char*, size_t)>& source,
+                         const TFileScan& scan) const {
+  EDITSTREAM es{};
+  if (!plain_ && scan.rtf) {
+    // The control reads RTF itself, block by block.
+    tRawStreamer raw{source};
+    es.dwCookie = reinterpret_cast<DWORD_PTR>(&raw);
+    es.pfnCallback = tRawStreamer::Callback;
+    ::SendMessageW(edit, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&es));
+  } else {
+    tTextStreamer streamer(source, scan.utf8 ? CP_UTF8 : CP_ACP);
+    es.dwCookie = reinterpret_cast<DWORD_PTR>(&streamer);
+    es.pfnCallback = tTextStreamer::Callback;
+    ::SendMessageW(edit, EM_STREAMIN, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&es));
+  }
   return es.dwError == 0;
 }
 
@@ -116,10 +317,11 @@ bool TRichEdit::SaveToBytes(std::string& out) {
   return es.dwError == 0;
 }
 
+// The text is copied once, straight into the string returned (the text can be large).
 std::u16string TRichEdit::Text() const {
   GETTEXTLENGTHEX gl{GTL_NUMCHARS | GTL_PRECISE, 1200};
   const LRESULT n = ::SendMessageW(Handle(), EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&gl), 0);
-  std::wstring w(static_cast<size_t>(n) + 1, L'\0');
+  std::u16string w(static_cast<size_t>(n) + 1, u'\0');
   GETTEXTEX gt{};
   gt.cb = static_cast<DWORD>((n + 1) * sizeof(wchar_t));
   gt.flags = GT_DEFAULT;
@@ -127,13 +329,12 @@ std::u16string TRichEdit::Text() const {
   const LRESULT got = ::SendMessageW(Handle(), EM_GETTEXTEX, reinterpret_cast<WPARAM>(&gt),
                                      reinterpret_cast<LPARAM>(w.data()));
   w.resize(static_cast<size_t>(got));
-  return ToU16(w);
+  return w;
 }
 
 void TRichEdit::SetText(const std::u16string& text) {
-  const std::wstring w = ToW(text);
   SETTEXTEX st{ST_DEFAULT, 1200};
-  Send(EM_SETTEXTEX, reinterpret_cast<WPARAM>(&st), reinterpret_cast<LPARAM>(w.c_str()));
+  Send(EM_SETTEXTEX, reinterpret_cast<WPARAM>(&st), reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 int64_t TRichEdit::TextLength() const {

@@ -1,6 +1,8 @@
 // The rich edit control (riched20): plain or rich text loaded from and saved to files, the
 // selection, search, the default character format, and rendering a range onto a printer.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "framework/Window.h"
@@ -16,6 +18,27 @@ class TRichEdit : public TWindow {
   // Loads a file's bytes: text as UTF-8 when it is valid UTF-8, else in the Windows code page;
   // in rich mode an RTF document is read as rich text.
   bool LoadFromBytes(const std::string& bytes);
+  // What a file holds, from one pass over it in blocks (nothing of it is kept).
+  struct TFileScan {
+    bool opened = false;
+    uint64_t bytes = 0, lines = 0;
+    bool utf8 = true;       // valid UTF-8 throughout
+    bool backspace = false;  // holds a backspace character (8)
+    bool rtf = false;       // begins with "{\rtf"
+  };
+  static TFileScan ScanFile(const std::string& fileName);
+  // The memory this control would take for the file's text, measured: the first 256 KB of it
+  // (up to a line's end) goes into a hidden control of the same kind, size and font, and what
+  // that took is scaled to the whole file (controls differ: some take 30 bytes and more for
+  // each character they lay out). A small file is not measured.
+  uint64_t MemoryNeeded(const std::string& fileName, const TFileScan& scan) const;
+  // The memory the program may still take.
+  static uint64_t MemoryAvailable();
+  // Tests: the memory taken as available (0: the system's answer).
+  static uint64_t AvailableOverride;
+  // Loads the file as LoadFromBytes loads bytes, read and converted in blocks straight into the
+  // control, so that the text is held only there. False when it cannot be read.
+  bool LoadFromFile(const std::string& fileName, const TFileScan& scan);
   // The bytes of a file of the text: plain text in the Windows code page (UTF-8 when it needs
   // more), rich text as RTF.
   bool SaveToBytes(std::string& out);
@@ -53,6 +76,7 @@ class TRichEdit : public TWindow {
   LRESULT WndProc(UINT message, WPARAM w, LPARAM l) override;
 
  private:
+  bool LoadInto(HWND edit, const std::function<size_t(char*, size_t)>& source, const TFileScan& scan) const;
   bool plain_ = true;
 };
 

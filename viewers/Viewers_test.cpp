@@ -27,7 +27,9 @@
 #include "framework/StatusBar.h"
 #include "framework/Text.h"
 #include "tests/PrintedPages.h"
+#include "tests/MouseInput.h"
 #include "tests/TestSupport.h"
+#include "tests/UnixTools.h"
 #include "viewers/ViewerHost.h"
 #include "viewers/hex/HexWindow.h"
 #include "viewers/hex/cHexView.h"
@@ -53,6 +55,27 @@ void WriteText(const fs::path& path, const std::string& text) {
 }
 
 void Pump() { dialogtest::Pump(20); }
+
+// The window that the opener made for the file (null when it made none).
+template <typename TWindowKind>
+TWindowKind* OpenIn(bool (*opener)(TForm*, std::unique_ptr<tBuffStream>&), const fs::path& path) {
+  auto stream = Open(path);
+  if (!stream || !opener(nullptr, stream)) return nullptr;
+  return dynamic_cast<TWindowKind*>(Screen.Forms.back());
+}
+TTextWindow* OpenText(const fs::path& path) { return OpenIn<TTextWindow>(OpenTextWindow, path); }
+TZipForm* OpenZip(const fs::path& path) { return OpenIn<TZipForm>(OpenZipWindow, path); }
+
+// A driver step: once a message box with this caption shows, its text is kept and it is closed.
+std::function<bool()> CloseMessageBox(const std::string& caption, std::string& text) {
+  return [caption, &text] {
+    HWND box = dialogtest::FindForm(caption);
+    if (!box) return false;
+    if (auto* message = dynamic_cast<TMessageForm*>(TWindow::FromHandle(box))) text = message->Message()->Caption();
+    PostMessageW(box, WM_CLOSE, 0, 0);
+    return true;
+  };
+}
 
 // The picture of a window, first fitted to the screen: the screen copy holds only what is on it.
 void Shoot(TForm* form, const std::string& name) {
@@ -143,13 +166,7 @@ TEST(ZipWindow, DeviceNameRefusedWithItsCause) {
   ASSERT_EQ(form->List->Count(), 2);
   std::string text;
   dialogtest::TDriver driver;
-  driver.Then([&] {
-    HWND box = dialogtest::FindForm("Warning");
-    if (!box) return false;
-    if (auto* message = dynamic_cast<TMessageForm*>(TWindow::FromHandle(box))) text = message->Message()->Caption();
-    PostMessageW(box, WM_CLOSE, 0, 0);
-    return true;
-  });
+  driver.Then(CloseMessageBox("Warning", text));
   driver.Start();
   form->ExtractAllTo((dir / "out").string());
   EXPECT_FALSE(driver.TimedOut());
@@ -159,6 +176,264 @@ TEST(ZipWindow, DeviceNameRefusedWithItsCause) {
   EXPECT_EQ(form->OpenEntry(1), "");  // opening it for viewing is refused too
   form->Close();
   Pump();
+}
+
+// Names that DOS and Windows programs wrote in code page 437 (flag bit 11 clear) are listed
+// and extracted as those programs show them, and the entry after one is extracted too.
+TEST(ZipWindow, DosNamesListAndExtract) {
+  const fs::path dir = testsupport::ScratchDir("zipdos");
+  const fs::path archive = dir / "dos.zip";
+  testsupport::WriteFile(archive, MakeZip({{"caf\x82.txt", "cafe", "cafe"}, {"ok.txt", "ok", "ok"}}));
+  auto* form = OpenZip(archive);
+  ASSERT_NE(form, nullptr);
+  ASSERT_EQ(form->List->Count(), 2);
+  EXPECT_EQ(form->List->ItemText(0, 0), "caf\xC3\xA9.txt");
+  form->ExtractAllTo((dir / "out").string());
+  EXPECT_EQ(form->StatusBar1->PanelText(1), "2 files extracted");
+  EXPECT_EQ(testsupport::ReadFile(dir / "out" / L"caf\u00e9.txt").size(), 4u);
+  EXPECT_TRUE(fs::exists(dir / "out" / "ok.txt"));
+  form->Close();
+  Pump();
+}
+
+namespace {
+// An archive of many small files (stored), so that an extraction runs long enough to act in.
+fs::path ManySmallFiles(const fs::path& dir, int files) {
+  std::vector<tRawEntry> entries;
+  for (int i = 0; i < files; ++i) {
+    const std::string n = std::to_string(i);
+    std::string data = "file ";
+    data += n;
+    data += "\r\n";
+    entries.push_back({"f" + n + ".txt", data, data});
+  }
+  const fs::path archive = dir / "many.zip";
+  testsupport::WriteFile(archive, MakeZip(entries));
+  return archive;
+}
+
+int FilesNamed(const fs::path& dir, const std::string& prefix, const std::string& extension) {
+  int n = 0;
+  for (auto& p : fs::directory_iterator(dir)) {
+    const std::string name = p.path().filename().string();
+    n += name.rfind(prefix, 0) == 0 && p.path().extension() == extension;
+  }
+  return n;
+}
+
+constexpr char kInfoZipList[] = R"(import os, subprocess, sys
+out = subprocess.run(["unzip", "-Z1", sys.argv[1]], capture_output=True).stdout
+open(sys.argv[2] + ".tmp", "wb").write(out)
+os.replace(sys.argv[2] + ".tmp", sys.argv[2])
+)";
+}  // namespace
+
+// Extract, OK, then Extract again while the run goes on: the button is unavailable meanwhile,
+// so no second run starts or disturbs the first, whose report counts every file that Info-ZIP
+// lists. All with the real mouse.
+TEST(ZipWindow, ASecondExtractWaitsForTheRun) {
+  using testsupport::LeftStep;
+  using testsupport::MoveStep;
+  using testsupport::WaitStep;
+  const fs::path dir = testsupport::ScratchDir("zipbusy");
+  constexpr int kFiles = 3000;
+  const fs::path archive = ManySmallFiles(dir, kFiles);
+  auto* form = OpenZip(archive);
+  ASSERT_NE(form, nullptr);
+  SetForegroundWindow(form->Handle());
+  Pump();
+  const HWND extract = form->btnExtract->Handle();
+  const auto okButton = [] {
+    HWND dialog = dialogtest::FindForm("Select Directory");
+    return dialog ? dialogtest::FindChild(dialog, L"Button", "OK") : nullptr;
+  };
+  bool enabledWhileRunning = true, runningAtSecondClick = false, secondDialog = false;
+  std::string warning;
+  dialogtest::TDriver steps;
+  steps.Then(MoveStep(testsupport::CentreOf(extract)))
+      .Then(LeftStep(true))
+      .Then(LeftStep(false))
+      .Then(WaitStep([&] { return okButton() != nullptr; }))
+      .Then(MoveStep([&] { return testsupport::CentreOf(okButton()); }))
+      .Then(LeftStep(true))
+      .Then(LeftStep(false))
+      .Then(WaitStep([&] { return form->Running() && fs::exists(dir / "f50.txt"); }))
+      .Then([&] {
+        enabledWhileRunning = IsWindowEnabled(extract) != FALSE;
+        dialogtest::Screenshot(form->Handle(), "zip-window-extracting");
+        return true;
+      })
+      .Then(MoveStep(testsupport::CentreOf(extract)))
+      .Then(LeftStep(true))
+      .Then(LeftStep(false))
+      .Then([&] {
+        runningAtSecondClick = form->Running();
+        return true;
+      })
+      // Before the run ends: a second folder dialog would have opened by now; take it as a
+      // user would, so that its run starts as it would.
+      .Then(WaitStep([&] {
+        if (okButton()) {
+          secondDialog = true;
+          PostMessageW(okButton(), BM_CLICK, 0, 0);
+        }
+        CloseMessageBox("Warning", warning)();
+        return !form->Running() && !form->StatusBar1->PanelText(1).empty();
+      }, 120000));
+  steps.Start();
+  steps.WaitFinished();
+  Pump();
+  EXPECT_FALSE(steps.TimedOut());
+  EXPECT_TRUE(runningAtSecondClick);  // else the archive is too small to test anything
+  EXPECT_FALSE(enabledWhileRunning);
+  EXPECT_FALSE(secondDialog);
+  EXPECT_EQ(warning, "");
+  EXPECT_EQ(form->StatusBar1->PanelText(1), std::to_string(kFiles) + " files extracted");
+  EXPECT_TRUE(IsWindowEnabled(extract));
+  EXPECT_EQ(FilesNamed(dir, "f", ".txt"), kFiles);
+  EXPECT_EQ(FilesNamed(dir, "f", ".part"), 0);
+  const std::string unixDir = testsupport::UnixFileName(dir);
+  if (!unixDir.empty()) {
+    const fs::path script = dir / "list.py";
+    testsupport::WriteFile(script, {kInfoZipList, kInfoZipList + sizeof kInfoZipList - 1});
+    const std::string listed = testsupport::RunUnixForResult(
+        "/usr/bin/python3", {testsupport::UnixFileName(script), testsupport::UnixFileName(archive), unixDir + "/list.txt"},
+        dir / "list.txt");
+    std::istringstream lines(listed);
+    int infoZip = 0;
+    for (std::string line; std::getline(lines, line);) infoZip += !line.empty() && fs::exists(dir / line);
+    EXPECT_EQ(infoZip, kFiles);
+  }
+  form->Close();
+  Pump();
+}
+
+// Closing the window while its run goes on stops the run; the window goes once the run has
+// ended, and nothing is left half written.
+TEST(ZipWindow, ClosedMidRun) {
+  using testsupport::LeftStep;
+  using testsupport::MoveStep;
+  const fs::path dir = testsupport::ScratchDir("zipclose");
+  constexpr int kFiles = 3000;
+  const fs::path archive = ManySmallFiles(dir, kFiles);
+  auto* form = OpenZip(archive);
+  ASSERT_NE(form, nullptr);
+  SetForegroundWindow(form->Handle());
+  Pump();
+  const size_t formsBefore = Screen.Forms.size();
+  const POINT close = testsupport::CentreOf(form->btnExit->Handle());
+  const fs::path out = dir / "out";
+  dialogtest::TDriver steps;
+  steps.Then(testsupport::WaitStep([&] { return fs::exists(out / "f50.txt"); }))
+      .Then(MoveStep(close))
+      .Then(LeftStep(true))
+      .Then(LeftStep(false));
+  steps.Start();
+  form->ExtractAllTo(out.string());  // the window is gone when this returns
+  steps.WaitFinished();
+  Pump();
+  EXPECT_FALSE(steps.TimedOut());
+  EXPECT_EQ(Screen.Forms.size(), formsBefore - 1);
+  EXPECT_LT(FilesNamed(out, "f", ".txt"), kFiles);
+  EXPECT_EQ(FilesNamed(out, "f", ".part"), 0);
+}
+
+// A text whose copy in the control would not fit into the memory left is not loaded: the user
+// is told why, the window closes, and the program's other windows go on as they were.
+TEST(TextWindow, TooLargeATextIsRefusedClearly) {
+  const fs::path dir = testsupport::ScratchDir("textbig");
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "Line " + std::to_string(i) + ": the cat sat on the mat.\r\n";
+  WriteText(dir / "other.txt", text);
+  WriteText(dir / "big.txt", text + text);
+  auto* other = OpenText(dir / "other.txt");
+  ASSERT_NE(other, nullptr);
+  other->LoadText();
+  ASSERT_EQ(other->Memo->LineCount(), 2000);
+
+  // The memory left: enough for the first text, not for twice as much (both are small enough
+  // to be judged by their size alone).
+  const TRichEdit::TFileScan scan = TRichEdit::ScanFile((dir / "big.txt").string());
+  ASSERT_EQ(scan.bytes, 2 * text.size());
+  auto* big = OpenText(dir / "big.txt");
+  ASSERT_NE(big, nullptr);
+  TRichEdit::AvailableOverride = (64u << 20) + big->Memo->MemoryNeeded((dir / "big.txt").string(), scan) - 1;
+  const size_t formsBefore = Screen.Forms.size();
+  std::string said;
+  dialogtest::TDriver driver;
+  driver.Then(CloseMessageBox("Error", said));
+  driver.Start();
+  big->LoadText();  // the window is gone when this returns
+  driver.WaitFinished();
+  TRichEdit::AvailableOverride = 0;
+  Pump();
+  EXPECT_FALSE(driver.TimedOut());
+  EXPECT_EQ(said.rfind((dir / "big.txt").string() + " is too large to show: its text needs about ", 0), 0u) << said;
+  EXPECT_EQ(Screen.Forms.size(), formsBefore - 1);
+  EXPECT_TRUE(fs::exists(dir / "big.txt"));
+  EXPECT_EQ(fs::file_size(dir / "big.txt"), 2 * text.size());
+  // The other window goes on.
+  EXPECT_EQ(other->Memo->LineCount(), 2000);
+  other->Memo->SetSelection(0, 0);
+  EXPECT_TRUE(other->FindNext("mat", false, false));
+  other->Close();
+  Pump();
+}
+
+// A text of many blocks is streamed into the control unchanged, UTF-8 characters cut at block
+// edges included; the memory it needs is measured on the first part of it.
+TEST(TextWindow, LoadsTextBlockByBlock) {
+  const fs::path dir = testsupport::ScratchDir("textblocks");
+  std::string utf8;
+  std::u16string want;
+  for (int i = 0; utf8.size() < 300000; ++i) {
+    const std::string n = std::to_string(i);
+    // Now and then a line with letters of two, three and four bytes.
+    const bool foreign = i % 40 == 39;
+    utf8 += "Line " + n + " of the text" + (foreign ? ": caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\n" : ".\n");
+    want += u"Line " + std::u16string(n.begin(), n.end()) + u" of the text" +
+            (foreign ? u": caf\u00e9 \u20ac \U0001F600\r" : u".\r");
+  }
+  WriteText(dir / "u.txt", utf8);
+  auto* w = OpenText(dir / "u.txt");
+  ASSERT_NE(w, nullptr);
+  const TRichEdit::TFileScan scan = TRichEdit::ScanFile((dir / "u.txt").string());
+  EXPECT_TRUE(scan.utf8);
+  EXPECT_EQ(scan.bytes, utf8.size());
+  EXPECT_GE(w->Memo->MemoryNeeded((dir / "u.txt").string(), scan), 2 * utf8.size());
+  w->LoadText();
+  EXPECT_TRUE(w->Memo->Text() == want);
+  w->Close();
+  Pump();
+}
+
+// While the text loads (the load pumps messages), the commands that would start work are
+// unavailable; a close in the middle of a decode lets the decode stop safely, and the window
+// goes when it is over.
+TEST(TextWindow, CommandsWaitForWorkAndACloseMidWorkIsSafe) {
+  const fs::path dir = testsupport::ScratchDir("textwork");
+  WriteText(dir / "mail.txt", "begin 644 abc.bin\r\n#86)C\r\n`\r\nend\r\n");
+  auto* w = OpenText(dir / "mail.txt");
+  ASSERT_NE(w, nullptr);
+  std::vector<bool> during;
+  Application.OnMessage = [&](MSG& m) {
+    if (m.message == WM_NULL && m.hwnd == w->Handle())
+      during = {w->PrintBtn->Enabled(), w->btnEdit->Enabled(), w->FontBtn->Enabled(), w->DecodeButton->Enabled()};
+    return false;
+  };
+  PostMessageW(w->Handle(), WM_NULL, 0, 0);
+  w->LoadText();
+  Application.OnMessage = nullptr;
+  EXPECT_EQ(during, (std::vector<bool>{false, false, false, false}));
+  EXPECT_TRUE(w->PrintBtn->Enabled());
+  EXPECT_TRUE(w->btnEdit->Enabled());
+  EXPECT_TRUE(w->DecodeButton->Enabled());
+  const size_t formsBefore = Screen.Forms.size();
+  PostMessageW(w->Handle(), WM_CLOSE, 0, 0);
+  w->Decode();  // closed while it pumps: the window is gone when this returns
+  Pump();
+  EXPECT_EQ(Screen.Forms.size(), formsBefore - 1);
+  EXPECT_FALSE(fs::exists(dir / "abc.bin"));
 }
 
 TEST(TextWindow, OpensFindsReplacesAndSaves) {

@@ -35,6 +35,8 @@ namespace {
 constexpr int kPanelHeight = 45;
 constexpr int64_t kDecodeLimit = 1000000;
 constexpr int kMenuRich = 1;
+// Memory left over after a text is loaded, for the program's other work.
+constexpr uint64_t kMemoryReserve = 64u << 20;
 
 std::u16string U16(const std::string& s) {
   const std::wstring w = Utf8ToWide(s);
@@ -131,6 +133,14 @@ TTextWindow::TTextWindow(TComponent* owner, std::unique_ptr<tBuffStream> stream)
   };
   OnCloseQuery = [this](TComponent*, bool& canClose) { canClose = CanDropChanges(); };
   OnClose = [this](TComponent*, TCloseAction& action) {
+    if (closing_) {  // closed once already; it goes when its work is over
+      action = caNone;
+      return;
+    }
+    if (working_) {
+      closing_ = true;
+      Hide();
+    }
     Stream.reset();
     if (ViewerHost().DecViewerCount) ViewerHost().DecViewerCount(this);
     action = caFree;
@@ -150,10 +160,7 @@ void TTextWindow::FormCreate() {
   const int width = 700;
   SetBounds((fullWidth - width) / 2, 10, width, fullHeight - 20);
   Position = ViewerHost().WindowPlacement < 1 ? poDefaultPosOnly : poDesigned;
-  btnEdit->SetEnabled(ViewerHost().ParentalLevel == 0);
-  DecodeButton->SetEnabled(false);
-  btnSave->SetEnabled(false);
-  btnReplace->SetEnabled(false);
+  EnableCommands();
   Memo->SetPlainText(true);
   Memo->SetReadOnly(true);
   SavedFont = Memo->Font();
@@ -185,33 +192,86 @@ int TTextWindow::Ask(const std::string& text, int type, unsigned buttons, int he
   return SoundMessageDlg(text, static_cast<TMsgDlgType>(type), buttons, ViewerHost().MessageSounds, help);
 }
 
+void TTextWindow::EnableCommands() {
+  DecodeButton->SetEnabled(decodable_ && !working_);
+  FontBtn->SetEnabled(plainMode_ && !working_);
+  PrintBtn->SetEnabled(!working_);
+  btnEdit->SetEnabled(ViewerHost().ParentalLevel == 0 && !working_);
+  btnSave->SetEnabled(editing_ && !working_);
+  btnReplace->SetEnabled(editing_ && !working_);
+}
+
+bool TTextWindow::BeginWork() {
+  if (working_) return false;
+  working_ = true;
+  EnableCommands();
+  // Held while the work pumps messages: a close frees the window only once the work is over.
+  Hold();
+  return true;
+}
+
+bool TTextWindow::EndWork() {
+  working_ = false;
+  if (!closing_) EnableCommands();
+  return Unhold();
+}
+
 void TTextWindow::LoadText() {
   Timer1->SetEnabled(false);
+  if (!BeginWork()) return;
+  Load();
+  EndWork();
+}
+
+void TTextWindow::Load() {
   charCount_ = Stream ? Stream->Size : 0;
   Stream.reset();
   ShowStatus("reading", false);
-  std::string bytes;
+  bool backspace = false;
   {
     THourGlass hourglass;
     Application.ProcessMessages();
-    bytes = LoadStringFromFile(FileName);
+    if (closing_) return;
     Memo->SetMaxLength(1073741823 - 2);
     Memo->SetMaxLength(1073741823);
-    Memo->LoadFromBytes(bytes);
-    Memo->SetModified(false);
-    AfterLoadChecks(bytes);
+    if (!LoadFile(&backspace)) return;
+    AfterLoadChecks(backspace);
   }
-  ShowStatus("", true);
+  if (!closing_) ShowStatus("", true);
 }
 
-void TTextWindow::AfterLoadChecks(const std::string& bytes) {
+bool TTextWindow::LoadFile(bool* backspace) {
+  // The text goes into the control block by block, held nowhere else; the control's own copy
+  // must fit into the memory left, or the program would fail while making it.
+  const TRichEdit::TFileScan scan = TRichEdit::ScanFile(FileName);
+  if (backspace) *backspace = scan.backspace;
+  const uint64_t needed = Memo->MemoryNeeded(FileName, scan);
+  const uint64_t available = TRichEdit::MemoryAvailable();
+  if (needed + kMemoryReserve > available) {
+    Screen.SetCursor(crDefault);
+    ShowStatus("too large", false);
+    Ask(TextTooLargeText(FileName, needed, available), mtError, MsgDlgButtons({mbOK}));
+    Close();
+    return false;
+  }
+  Memo->LoadFromFile(FileName, scan);
+  Memo->SetModified(false);
+  return true;
+}
+
+void TTextWindow::AfterLoadChecks(bool backspace) {
   EditStatus();
-  if (charCount_ < kDecodeLimit && HasEncodedData(SplitTextLines(bytes), ExtractFileExt(FileName)))
-    DecodeButton->SetEnabled(true);
-  if (ViewerHost().StripTextfileBackspace && bytes.find('\b') != std::string::npos) {
+  if (charCount_ < kDecodeLimit &&
+      HasEncodedData(SplitTextLines(LoadStringFromFile(FileName)), ExtractFileExt(FileName))) {
+    decodable_ = true;
+    EnableCommands();
+  }
+  if (ViewerHost().StripTextfileBackspace && backspace) {
     Screen.SetCursor(crDefault);
     Application.ProcessMessages();
-    if (Ask("Remove \"backspace\" characters?", mtConfirmation, MsgDlgButtons({mbOK, mbCancel})) == mrOk)
+    if (closing_) return;
+    if (Ask("Remove \"backspace\" characters?", mtConfirmation, MsgDlgButtons({mbOK, mbCancel})) == mrOk &&
+        !closing_)
       StripBackspaceChars();
   }
 }
@@ -249,8 +309,7 @@ void TTextWindow::SetEditing(bool editing) {
   editing_ = editing;
   btnEdit->Send(BM_SETSTATE, editing ? TRUE : FALSE);
   Memo->SetReadOnly(!editing);
-  btnSave->SetEnabled(editing);
-  btnReplace->SetEnabled(editing);
+  EnableCommands();
   EditStatus();
   if (editing)
     Memo->SetFocus();
@@ -286,15 +345,14 @@ bool TTextWindow::CanDropChanges() {
 }
 
 void TTextWindow::SwitchPlainRich() {
-  if (!CanDropChanges()) return;
+  if (working_ || !CanDropChanges()) return;
   plainMode_ = !plainMode_;
   Memo->Clear();
   Memo->SetPlainText(plainMode_);
   Memo->SetDefaultFormat(SavedFont);
   Memo->SetSelText(u"");
-  Memo->LoadFromBytes(LoadStringFromFile(FileName));
-  Memo->SetModified(false);
-  FontBtn->SetEnabled(plainMode_);
+  EnableCommands();
+  LoadFile();
 }
 
 bool TTextWindow::FindNext(const std::string& what, bool wholeWord, bool matchCase) {
@@ -344,6 +402,7 @@ void TTextWindow::FontBtnClick() {
 }
 
 void TTextWindow::PrintBtnClick() {
+  if (working_) return;
   Printer().SetOrientation(poPortrait);
   TPrintDialog dialog;
   if (!dialog.Execute(Handle())) return;
@@ -351,6 +410,7 @@ void TTextWindow::PrintBtnClick() {
 }
 
 void TTextWindow::PrintText() {
+  if (!BeginWork()) return;
   ShowPrintingForm(this, FileName);
   const tFormatSettings fs = Platform().FormatSettings();
   const tDateTimeFields now = DecodeDateTime(Platform().Now());
@@ -368,18 +428,26 @@ void TTextWindow::PrintText() {
     canvas.TextOut(6 * chr, 0, PrintHeaderText(headerText, printer.PageNumber()));
   });
   ClosePrintingForm();
+  EndWork();
 }
 
 void TTextWindow::Decode() {
+  if (!BeginWork()) return;
+  DecodeFile();
+  EndWork();
+}
+
+void TTextWindow::DecodeFile() {
   std::string outputName, renamed;
   int line = 0, result = 0;
   {
     THourGlass hourglass;
     Application.ProcessMessages();
+    if (closing_) return;
     try {
       result = DecodeToFiles(FileName, outputName, renamed, line);
     } catch (const ECantOpenOut& e) {
-      DecodeButton->SetEnabled(false);
+      decodable_ = false;
       SoundMessageDlg(e.what(), mtError, MsgDlgButtons({mbOK}), ViewerHost().MessageSounds, 0);
       return;
     }
@@ -395,7 +463,7 @@ void TTextWindow::Decode() {
       SoundMessageDlg(DecodeSuccessText(FileName, outputName, renamed), mtInformation,
                       MsgDlgButtons({mbOK, mbHelp}), ViewerHost().MessageSounds, 47);
   }
-  DecodeButton->SetEnabled(false);
+  decodable_ = false;
   if (auto* owner = dynamic_cast<TForm*>(Owner())) owner->Post(WM_FOLDER_CHANGED);
   if (!renamed.empty()) Close();
 }
@@ -411,7 +479,7 @@ LRESULT TTextWindow::WndProc(UINT message, WPARAM w, LPARAM l) {
     POINT p{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))};
     const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, p.x, p.y, 0, Handle(), nullptr);
     DestroyMenu(menu);
-    if (chosen == kMenuRich) SwitchPlainRich();
+    if (chosen == kMenuRich && !working_) SwitchPlainRich();
     return 0;
   }
   return TForm::WndProc(message, w, l);
@@ -426,8 +494,6 @@ bool OpenTextWindow(TForm* owner, std::unique_ptr<tBuffStream>& stream) {
   auto* window = new TTextWindow(owner, std::move(stream));
   window->SetCaption("\"Text\" file " + ExtractFileName(name));
   window->btnHTML->SetEnabled(IsViewablePdf(name) || !HtmlNameOf(name).empty());
-  window->btnSave->SetEnabled(false);
-  window->btnReplace->SetEnabled(false);
   window->Timer1->SetEnabled(true);
   window->Show();
   return true;

@@ -57,6 +57,9 @@ class TTextWindow : public TForm {
   // The answer that the next question gets without being shown (tests): 0 asks.
   int PresetAnswer = 0;
   int64_t CharCount() const { return charCount_; }
+  // Loading, decoding or printing runs (each pumps messages): the commands that would start
+  // work are unavailable meanwhile.
+  bool Working() const { return working_; }
 
  protected:
   void Resize() override;
@@ -67,7 +70,17 @@ class TTextWindow : public TForm {
   void Arrange();
   void ShowStatus(const std::string& text, bool withLines);
   void EditStatus();
-  void AfterLoadChecks(const std::string& bytes);
+  void AfterLoadChecks(bool backspace);
+  // Loads the file into the memo when the memory for its text is there; otherwise says so.
+  bool LoadFile(bool* backspace = nullptr);
+  void Load();
+  void DecodeFile();
+  // Starts a piece of work: false, touching nothing, while one runs.
+  bool BeginWork();
+  // Ends it; false when the window was closed meanwhile and is gone now.
+  bool EndWork();
+  // Every command button enabled as the window's state allows.
+  void EnableCommands();
   void StripBackspaceChars();
   void SetProgress(int64_t position);
   void FontBtnClick();
@@ -82,6 +95,10 @@ class TTextWindow : public TForm {
   int64_t charCount_ = 0;
   bool editing_ = false;
   bool plainMode_ = true;
+  bool decodable_ = false;
+  bool working_ = false;
+  // Closed while work ran: the window goes once the work is over.
+  bool closing_ = false;
   UINT findMessage_ = 0;
   HWND findDialog_ = nullptr;
   FINDREPLACEW fr_{};

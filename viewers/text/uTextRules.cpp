@@ -29,6 +29,12 @@ std::string CharCountText(int64_t chars) {
 
 std::string LineCountText(int64_t lines) { return Format("%.0n lines", {static_cast<double>(lines)}); }
 
+std::string TextTooLargeText(const std::string& fileName, uint64_t needed, uint64_t available) {
+  const auto mb = [](uint64_t bytes) { return static_cast<double>((bytes + (1u << 20) - 1) >> 20); };
+  return Format("%s is too large to show: its text needs about %.0n MB of memory, and %.0n MB are free.",
+                {fileName, mb(needed), mb(available)});
+}
+
 std::string DecodeFailureText(const std::string& fileName, int result, int line) {
   static const char* const kWords[] = {" encoded", " failed!", "damaged", "incomplete"};
   const int index = result + 1;

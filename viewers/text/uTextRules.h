@@ -13,6 +13,8 @@ int StripBackspaces(std::u16string& text, const std::function<void(int64_t, int6
 
 std::string CharCountText(int64_t chars);  // "%.0n characters "
 std::string LineCountText(int64_t lines);  // "%.0n lines"
+// Why a file is not shown: the memory its text needs (bytes) is more than the program has.
+std::string TextTooLargeText(const std::string& fileName, uint64_t needed, uint64_t available);
 // The failure message of a decode: result 1 "damaged", 2 "incomplete".
 std::string DecodeFailureText(const std::string& fileName, int result, int line);
 std::string DecodeSuccessText(const std::string& fileName, const std::string& outputName,

@@ -31,6 +31,8 @@ class TextTexts : public testsupport::tPlainPlatformTest {};
 TEST_F(TextTexts, Messages) {
   EXPECT_EQ(CharCountText(1234567), "1,234,567 characters ");
   EXPECT_EQ(LineCountText(12), "12 lines");
+  EXPECT_EQ(TextTooLargeText("C:\\big.txt", 2200u << 20, 1500u << 20),
+            "C:\\big.txt is too large to show: its text needs about 2,200 MB of memory, and 1,500 MB are free.");
   EXPECT_EQ(DecodeFailureText("C:\\m.txt", 1, 12), "C:\\m.txt damaged at line 12");
   EXPECT_EQ(DecodeFailureText("C:\\m.txt", 2, 3), "C:\\m.txt incomplete at line 3");
   EXPECT_EQ(DecodeSuccessText("C:\\m.txt", "a.gif", ""), "C:\\m.txt decoded to a.gif");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -50,6 +51,94 @@ bool EndsInSeparator(const std::string& s) {
   return !s.empty() && (s.back() == '/' || s.back() == '\\');
 }
 
+// The characters of bytes 128..255 in code page 437, the zip format's own for names.
+constexpr uint16_t kCp437High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+std::string Cp437ToUtf8(const std::string& raw) {
+  std::string out;
+  for (const unsigned char c : raw) {
+    const unsigned u = c < 128 ? c : kCp437High[c - 128];
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
+}
+
+// Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no surrogates,
+// nothing above U+10FFFF.
+bool IsUtf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    int more;
+    unsigned u;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      more = 1, u = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      more = 2, u = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      more = 3, u = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + static_cast<size_t>(more) >= s.size()) return false;
+    for (int k = 1; k <= more; ++k) {
+      const unsigned char d = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+      if ((d & 0xC0) != 0x80) return false;
+      u = (u << 6) | (d & 0x3F);
+    }
+    if ((more == 2 && (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF))) || (more == 3 && (u < 0x10000 || u > 0x10FFFF)))
+      return false;
+    i += static_cast<size_t>(more) + 1;
+  }
+  return true;
+}
+
+// An entry's name as text (UTF-8). With flag bit 11 the name is UTF-8 already. Without it the
+// zip format has it in code page 437, as DOS and Windows programs write it; but Unix programs
+// store their own (UTF-8) bytes without the flag, so a name from a Unix host that is valid UTF-8
+// stays as it is. Host numbers: 0 MS-DOS, 6 OS/2, 11 NTFS, 14 VFAT (code page names).
+std::string EntryNameText(const std::string& raw, uint16_t flags, uint8_t host) {
+  if ((flags & 0x0800) != 0) return raw;
+  const bool codePageHost = host == 0 || host == 6 || host == 11 || host == 14;
+  if (!codePageHost && IsUtf8(raw)) return raw;
+  return Cp437ToUtf8(raw);
+}
+
+// Cuts a UTF-8 text to at most n bytes without splitting a character.
+void CutUtf8(std::string& s, size_t n) {
+  if (s.size() <= n) return;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  s.resize(n);
+}
+
 void CopyName(char (&dest)[260], const std::string& text) {
   const size_t n = std::min<size_t>(text.size(), sizeof dest - 1);
   std::memcpy(dest, text.data(), n);
@@ -77,9 +166,13 @@ class tZipDirCursor {
   void Totals(uint32_t& size, uint32_t& packed);
   // The archive, open for the whole walk (an extraction reads every entry through it).
   TStream& File() { return *file_; }
+  // Where the central directory and the end record lie in the archive.
+  int64_t DirStart() const { return dirStart_; }
+  int64_t DirEnd() const { return dirEnd_; }
   tZipDirEntry Entry;
 
  private:
+  int64_t dirStart_ = 0, dirEnd_ = 0;
   std::unique_ptr<TStream> file_;
   std::vector<uint8_t> dir_;
   size_t pos_ = 0;
@@ -125,6 +218,8 @@ int tZipDirCursor::First(const std::string& archive) {
   if (file->Seek(dirOffset, soFromBeginning) != dirOffset ||
       file->Read(dir_.data(), static_cast<int32_t>(dirSize)) != dirSize)
     return kZipNoDirectory;
+  dirStart_ = dirOffset;
+  dirEnd_ = found + kEndRecordSize;
   pos_ = 0;
   return Next();
 }
@@ -159,6 +254,8 @@ int tZipDirCursor::Next() {
                     std::min<size_t>(nameLen, kMaxName));
   // A name ends at its first zero byte, as a C string would.
   Entry.Name.resize(std::strlen(Entry.Name.c_str()));
+  Entry.Name = EntryNameText(Entry.Name, Get16(p + 8), p[5]);
+  CutUtf8(Entry.Name, kMaxName);
   std::replace(Entry.Name.begin(), Entry.Name.end(), '/', '\\');
   pos_ += kDirHeaderSize + nameLen + extraLen + commentLen;
   return 0;
@@ -181,10 +278,6 @@ void Report(int32_t value) {
   if (engine.callback) engine.callback(engine.callbackData, value, &engine.record);
 }
 
-bool PumpThrough(void* data, int percent) {
-  engine.lastPump = std::chrono::steady_clock::now();
-  return engine.pump ? engine.pump(engine.pumpData, percent) : false;
-}
 
 // A name that would write outside the target folder (a drive, a leading separator or a ".."
 // part) or into a device (a part named con, aux.txt, LPT1 ...). Such an entry is refused.
@@ -201,16 +294,45 @@ bool RefusedName(const std::string& name) {
   }
 }
 
+// The stretches of the archive that the run has read entries from, and the central directory:
+// an honest archive never uses a byte twice.
+class tTakenSpans {
+ public:
+  // Takes [start, end); false when it overlaps a stretch taken before.
+  bool Take(int64_t start, int64_t end) {
+    const auto next = taken_.lower_bound(start);
+    if (next != taken_.end() && next->first < end) return false;
+    if (next != taken_.begin() && std::prev(next)->second > start) return false;
+    taken_.emplace(start, end);
+    return true;
+  }
+
+ private:
+  std::map<int64_t, int64_t> taken_;  // start -> end, none overlapping
+};
+
 // What one extraction run keeps from entry to entry: the input and window buffers (never
-// cleared: no decoder reads what its own entry has not written), and the folders known to exist.
+// cleared: no decoder reads what its own entry has not written), the folders known to exist,
+// and the settings it started with (a window that sets them while the run pumps its messages
+// does not change the run).
 struct tRun {
   std::unique_ptr<uint8_t[]> input{new uint8_t[unzip::tInput::kBlock]};
   std::unique_ptr<uint8_t[]> window{new uint8_t[unzip::tOutput::kWindow]};
   std::unordered_set<std::string> folders;
+  tTakenSpans spans;
   // Where the archive stands after the last entry (-1: not known): entries that follow one
   // another need no seek.
   int64_t position = -1;
+  TZipPump pump = engine.pump;
+  void* pumpData = engine.pumpData;
+  bool junkPaths = engine.junkPaths;
 };
+
+bool PumpThrough(void* data, int percent) {
+  engine.lastPump = std::chrono::steady_clock::now();
+  const tRun* run = static_cast<const tRun*>(data);
+  return run->pump ? run->pump(run->pumpData, percent) : false;
+}
 
 // Creates the folders of a path up to (not including) its last part.
 void MakeFolders(const std::string& path, std::unordered_set<std::string>& known) {
@@ -313,6 +435,10 @@ int ZipExtractOne(TStream* file, const std::string& outputPath, const tZipDirEnt
   if (method != 0 && method != 1 && method != 6 && method != 8) return kZipUnsupported;
   if (flags & 1) return kZipEncrypted;
   const int64_t dataStart = int64_t{entry.LocalOffset} + kLocalHeaderSize + Get16(h + 26) + Get16(h + 28);
+  // The header, the data and the descriptor after it (12 bytes at least) must lie where no
+  // other entry's do: many entries over one block of data would fill the disk many times.
+  if (!run.spans.Take(entry.LocalOffset, dataStart + packedSize + (descriptor ? 12 : 0)))
+    return kZipOverlapped;
   // A short name and extra field are read past rather than sought over.
   uint8_t skip[512];
   const int32_t between = Get16(h + 26) + Get16(h + 28);
@@ -329,8 +455,8 @@ int ZipExtractOne(TStream* file, const std::string& outputPath, const tZipDirEnt
   auto out = partPath.empty() ? nullptr : CreateFileStream(NativeName(partPath));
   if (!out) return kZipWriteError;
 
-  PumpThrough(nullptr, 0);
-  unzip::tInput in(*file, packedSize, PumpThrough, nullptr, run.input.get());
+  PumpThrough(&run, 0);
+  unzip::tInput in(*file, packedSize, PumpThrough, &run, run.input.get());
   unzip::tOutput window(
       *out,
       [](uint32_t n) {
@@ -511,11 +637,7 @@ int32_t ZipExtract(const std::string& archiveIn, const std::string& folderIn,
   if (!IsZipFile(archive)) return kZipNotZip;
   // A run started while another pumps messages is refused before it touches the engine's
   // state, unless the other has not pumped for 30 seconds (its mark is then stale).
-  if (engine.busy) {
-    const auto idle = std::chrono::steady_clock::now() - engine.lastPump;
-    if (std::chrono::duration_cast<std::chrono::milliseconds>(idle).count() <= kStaleBusyMs)
-      return kZipBusy;
-  }
+  if (ZipBusy()) return kZipBusy;
   engine.busy = true;
   struct tClearBusy {
     ~tClearBusy() { engine.busy = false; }
@@ -547,6 +669,7 @@ int32_t ZipExtract(const std::string& archiveIn, const std::string& folderIn,
   uint32_t runSize = 0, runPacked = 0;
   tDiskRoom room(folder);
   tRun run;
+  run.spans.Take(cursor.DirStart(), cursor.DirEnd());
   for (int walk = 0; walk == 0; walk = cursor.Next()) {
     const tZipDirEntry& e = cursor.Entry;
     const bool isDir = EndsInSeparator(e.Name);
@@ -555,11 +678,11 @@ int32_t ZipExtract(const std::string& archiveIn, const std::string& folderIn,
     if (!selected) continue;
     runSize += e.Size;
     runPacked += e.PackedSize;
-    const std::string name = engine.junkPaths ? ExtractFileName(e.Name) : e.Name;
+    const std::string name = run.junkPaths ? ExtractFileName(e.Name) : e.Name;
     const std::string outputPath = folder + name;
     FillRecord(engine.record, e, outputPath);
     engine.record.RecordCode = kZipRecEntryStart;
-    const bool quiet = isDir && engine.junkPaths;
+    const bool quiet = isDir && run.junkPaths;
     if (!quiet) Report(kZipRecEntryStart);
 
     int r;
@@ -632,6 +755,12 @@ TZipCallback ZipSetCallback(TZipCallback callback, void* userData) {
 void ZipSetPump(TZipPump pump, void* userData) {
   engine.pump = pump;
   engine.pumpData = userData;
+}
+
+bool ZipBusy() {
+  if (!engine.busy) return false;
+  const auto idle = std::chrono::steady_clock::now() - engine.lastPump;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(idle).count() <= kStaleBusyMs;
 }
 
 void ZipReset() { engine = tEngine{}; }

@@ -55,6 +55,10 @@ enum : int32_t {
   kZipRefusedName = -15,
   // The entry would not fit into the free space left on the target's disk.
   kZipDiskFull = -16,
+  // The entry's local header or data lies over an earlier entry's, or over the central
+  // directory: an archive built to expand one block many times (a zip bomb). Refused before
+  // anything is written, and the run ends.
+  kZipOverlapped = -17,
   kZipFatalValue = -100,
   kZipBadArguments = -500,
 };
@@ -87,8 +91,11 @@ int32_t ZipExtractEntry(const std::string& archive, const std::string& folder, i
 bool ZipSetJunkPaths(bool junk);
 // Returns the previous callback.
 TZipCallback ZipSetCallback(TZipCallback callback, void* userData);
-// The pump that extraction calls between blocks (none at start-up).
+// The pump that extraction calls between blocks (none at start-up). A run keeps the pump and
+// the junk-paths flag it started with: setting them while it runs changes only later runs.
 void ZipSetPump(TZipPump pump, void* userData);
+// An extraction is running (it pumps messages): a new one would be refused with kZipBusy.
+bool ZipBusy();
 // Clears all engine state.
 void ZipReset();
 

@@ -506,9 +506,9 @@ TEST_F(UnzipTest, FailedRenameKeepsTheOldFilesAttributes) {
   SetPlatform(&plain_);
 }
 
-// Many directory entries sharing one block of data: a small archive that would fill the disk.
-// Extraction stops, naming the entry that does not fit, before the space runs out.
-TEST_F(UnzipTest, SharedDataBombStopsBeforeTheDiskIsFull) {
+// An honest archive of many small deflated entries that together would fill the disk:
+// extraction stops, naming the entry that does not fit, before the space runs out.
+TEST_F(UnzipTest, ManyEntriesStopBeforeTheDiskIsFull) {
   const fs::path out = dir_ / "out";
   struct tSmallDisk : tPlainPlatform {
     fs::path folder;
@@ -527,39 +527,151 @@ TEST_F(UnzipTest, SharedDataBombStopsBeforeTheDiskIsFull) {
   disk.folder = out;
   disk.capacity = 5u << 20;
   SetPlatform(&disk);
-  // One deflated megabyte of zeros, then 40 directory records that all point at it.
+  // 40 entries of one deflated megabyte of zeros each, every one with data of its own.
   const std::string zeros(1 << 20, '\0');
-  const auto one = MakeZip({{"z0.bin", zeros, DeflateRaw(zeros), 8}});
-  const uint32_t dirOffset = static_cast<uint32_t>(one[one.size() - 6] | one[one.size() - 5] << 8 |
-                                                   one[one.size() - 4] << 16 | one[one.size() - 3] << 24);
-  const std::vector<uint8_t> record(one.begin() + dirOffset, one.end() - 22);
-  std::vector<uint8_t> bomb(one.begin(), one.begin() + dirOffset);
-  constexpr int kCopies = 40;
-  for (int i = 0; i < kCopies; ++i) {
-    std::vector<uint8_t> copy = record;
-    copy[46] = static_cast<uint8_t>('a' + i % 26);
-    copy[47] = static_cast<uint8_t>('0' + i / 26);
-    bomb.insert(bomb.end(), copy.begin(), copy.end());
-  }
-  std::vector<uint8_t> end(one.end() - 22, one.end());
-  end[8] = end[10] = kCopies;
-  const uint32_t dirSize = static_cast<uint32_t>(record.size() * kCopies);
-  for (int k = 0; k < 4; ++k) end[12 + k] = static_cast<uint8_t>(dirSize >> (8 * k));
-  bomb.insert(bomb.end(), end.begin(), end.end());
-  const fs::path archive = dir_ / "bomb.zip";
-  WriteFile(archive, bomb);
-  ASSERT_LT(bomb.size(), 10000u);
+  const std::string packed = DeflateRaw(zeros);
+  std::vector<tRawEntry> entries;
+  for (int i = 0; i < 40; ++i) entries.push_back({"f" + std::to_string(i) + ".bin", zeros, packed, 8});
+  const auto zip = MakeZip(entries);
+  const fs::path archive = dir_ / "many.zip";
+  WriteFile(archive, zip);
+  ASSERT_LT(zip.size(), 100000u);
   fs::create_directories(out);
   std::vector<tRecorded> events;
   EXPECT_EQ(ZipExtractAll(archive.string(), out.string(), "*.*", nullptr, nullptr, Record, &events), 5);
   bool full = false;
-  for (auto& e : events) full |= e.code == kZipRecFailed && e.value == kZipDiskFull && e.name.find("f0.bin") != std::string::npos;
+  for (auto& e : events) full |= e.code == kZipRecFailed && e.value == kZipDiskFull && e.name.find("f5.bin") != std::string::npos;
   EXPECT_TRUE(full);
   EXPECT_LE(disk.asked, 3);  // not once per entry
   uint64_t used = 0;
   for (auto& p : fs::recursive_directory_iterator(out)) used += p.file_size();
   EXPECT_EQ(used, 5u << 20);
   SetPlatform(&plain_);
+}
+
+// A small archive whose directory entries all point at one block of data (a zip bomb), or
+// whose entry lies inside another's data: the first entry over data already used is refused
+// before anything of it is written, as Info-ZIP refuses it, and the run ends there.
+TEST_F(UnzipTest, OverlappingEntriesAreRefused) {
+  const auto dirOffsetOf = [](const std::vector<uint8_t>& zip) {
+    const size_t e = zip.size() - 22;
+    return static_cast<size_t>(zip[e + 16] | zip[e + 17] << 8 | zip[e + 18] << 16) |
+           static_cast<size_t>(zip[e + 19]) << 24;
+  };
+  // The entries before the directory, then the directory records and the end record.
+  const auto assemble = [](std::vector<uint8_t> zip, const std::vector<std::vector<uint8_t>>& records) {
+    const uint32_t at = static_cast<uint32_t>(zip.size());
+    uint32_t size = 0;
+    for (const auto& r : records) {
+      zip.insert(zip.end(), r.begin(), r.end());
+      size += static_cast<uint32_t>(r.size());
+    }
+    const uint16_t n = static_cast<uint16_t>(records.size());
+    const uint8_t end[22] = {0x50, 0x4B, 5, 6, 0, 0, 0, 0, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+                             static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+                             static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8),
+                             static_cast<uint8_t>(size >> 16), static_cast<uint8_t>(size >> 24),
+                             static_cast<uint8_t>(at), static_cast<uint8_t>(at >> 8),
+                             static_cast<uint8_t>(at >> 16), static_cast<uint8_t>(at >> 24), 0, 0};
+    zip.insert(zip.end(), end, end + 22);
+    return zip;
+  };
+  // Forty directory records that all point at one deflated megabyte of zeros.
+  const std::string zeros(1 << 20, '\0');
+  const auto one = MakeZip({{"z0.bin", zeros, DeflateRaw(zeros), 8}});
+  const size_t oneDir = dirOffsetOf(one);
+  std::vector<std::vector<uint8_t>> copies;
+  for (int i = 0; i < 40; ++i) {
+    std::vector<uint8_t> copy(one.begin() + static_cast<long>(oneDir), one.end() - 22);
+    copy[46] = static_cast<uint8_t>('a' + i % 26);
+    copy[47] = static_cast<uint8_t>('0' + i / 26);
+    copies.push_back(copy);
+  }
+  const auto bomb = assemble({one.begin(), one.begin() + static_cast<long>(oneDir)}, copies);
+  ASSERT_LT(bomb.size(), 10000u);
+  // An entry whose stored data is a whole second entry, local header and all, which the
+  // directory names too.
+  const auto innerZip = MakeZip({{"inner.txt", "inside", "inside"}});
+  const std::string innerLocal(innerZip.begin(), innerZip.begin() + 30 + 9 + 6);
+  const auto outerZip = MakeZip({{"outer.bin", innerLocal, innerLocal}});
+  const size_t outerDir = dirOffsetOf(outerZip);
+  std::vector<uint8_t> innerRecord(innerZip.begin() + static_cast<long>(dirOffsetOf(innerZip)), innerZip.end() - 22);
+  innerRecord[42] = 30 + 9;  // where outer.bin's data starts
+  const auto nested = assemble({outerZip.begin(), outerZip.begin() + static_cast<long>(outerDir)},
+                               {{outerZip.begin() + static_cast<long>(outerDir), outerZip.end() - 22}, innerRecord});
+  const struct {
+    const char* name;
+    std::vector<uint8_t> zip;
+    std::vector<std::string> extracted;
+  } cases[] = {{"bomb", bomb, {"a0.bin"}}, {"nested", nested, {"outer.bin"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path archive = dir_ / (std::string(c.name) + ".zip");
+    WriteFile(archive, c.zip);
+    const fs::path out = dir_ / c.name;
+    fs::create_directories(out);
+    std::vector<tRecorded> events;
+    EXPECT_EQ(ZipExtractAll(archive.string(), out.string(), "*.*", nullptr, nullptr, Record, &events), 1);
+    int refused = 0;
+    for (auto& e : events) refused += e.code == kZipRecFailed && e.value == kZipOverlapped;
+    EXPECT_EQ(refused, 1);
+    std::vector<std::string> files;
+    for (auto& p : fs::directory_iterator(out)) files.push_back(p.path().filename().string());
+    EXPECT_EQ(files, c.extracted);  // nothing of the refused entry, not even a part
+    if (!testsupport::HaveTool("unzip")) continue;
+    // Info-ZIP 6 refuses the same entry ("overlapped components") and keeps the same files.
+    const fs::path theirs = dir_ / (std::string(c.name) + "-infozip");
+    fs::create_directories(theirs);
+    std::vector<uint8_t> said;
+    EXPECT_NE(testsupport::Run("cd " + theirs.string() + " && unzip -o " + archive.string() + " 2>&1", &said), 0);
+    EXPECT_NE(std::string(said.begin(), said.end()).find("overlapped components"), std::string::npos);
+    std::vector<std::string> theirFiles;
+    for (auto& p : fs::directory_iterator(theirs)) theirFiles.push_back(p.path().filename().string());
+    EXPECT_EQ(theirFiles, files);
+  }
+}
+
+// Names without flag bit 11 are in code page 437, as DOS and Windows programs write them and
+// Info-ZIP reads them; flagged names are UTF-8, and a Unix program's UTF-8 bytes stay as they are.
+// A name that was not UTF-8 never stops the run.
+TEST_F(UnzipTest, NamesInTheirCodePages) {
+  tRawEntry dos{"caf\x82.txt", "cafe", "cafe"};
+  tRawEntry ok{"ok.txt", "ok", "ok"};
+  tRawEntry flagged{"na\xC3\xAFve.txt", "naive", "naive"};
+  flagged.flags = 0x800;
+  tRawEntry unixMade{"d\xC3\xAD" "a.txt", "dia", "dia"};
+  unixMade.host = 3;
+  tRawEntry box{"\xC9\xCD\xBB.txt", "box", "box"};  // box drawing, as DOS shows it
+  const fs::path archive = dir_ / "names.zip";
+  WriteFile(archive, MakeZip({dos, ok, flagged, unixMade, box}));
+  int32_t count = 0;
+  const auto seen = List(archive, count);
+  ASSERT_EQ(count, 5);
+  const std::vector<std::string> want = {"caf\xC3\xA9.txt", "ok.txt", "na\xC3\xAFve.txt", "d\xC3\xAD" "a.txt",
+                                         "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97.txt"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(seen[static_cast<size_t>(i)].name, want[static_cast<size_t>(i)]);
+  const fs::path out = dir_ / "out";
+  fs::create_directories(out);
+  EXPECT_EQ(ZipExtractAll(archive.string(), out.string(), "*.*", nullptr, nullptr, nullptr, nullptr), 5);
+  EXPECT_EQ(ReadFile(out / want[0]).size(), 4u);
+  EXPECT_EQ(ReadFile(out / "ok.txt").size(), 2u);
+  EXPECT_EQ(ReadFile(out / want[4]).size(), 3u);
+  if (!testsupport::HaveTool("unzip")) return;
+  // Info-ZIP turns the DOS names into Latin-1: the same characters.
+  const fs::path dosOnly = dir_ / "dos.zip";
+  WriteFile(dosOnly, MakeZip({dos, ok}));
+  std::vector<uint8_t> listed;
+  ASSERT_EQ(testsupport::Run("unzip -Z1 " + dosOnly.string(), &listed), 0);
+  std::string utf8;
+  for (const uint8_t b : listed) {
+    if (b < 0x80) {
+      utf8 += static_cast<char>(b);
+    } else {
+      utf8 += static_cast<char>(0xC0 | (b >> 6));
+      utf8 += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  EXPECT_EQ(utf8, want[0] + "\n" + want[1] + "\n");
 }
 
 // The directory claims a small entry whose local header (which bounds what is written) holds

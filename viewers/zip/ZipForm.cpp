@@ -22,12 +22,6 @@ namespace {
 constexpr int kTopHeight = 41;
 constexpr int kColumnWidths[] = {96, 58, 39, 68, 37, 68, 120};
 
-// Between blocks of an extraction: keep the windows alive, and Esc stops the run.
-bool Pump(void*, int) {
-  Application.ProcessMessages();
-  return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
-}
-
 void Sound(int n) {
   if (ViewerHost().PlayOperationSound) ViewerHost().PlayOperationSound(n);
 }
@@ -60,6 +54,14 @@ TZipForm::TZipForm(TComponent* owner) : TForm(owner) {
     if (key == L'\r') ListDblClick();
   };
   OnClose = [this](TComponent*, TCloseAction& action) {
+    if (closing_) {  // closed once already; it goes when its run has stopped
+      action = caNone;
+      return;
+    }
+    if (running_) {
+      closing_ = true;
+      Hide();
+    }
     if (ViewerHost().DecViewerCount) ViewerHost().DecViewerCount(this);
     action = caFree;
   };
@@ -126,15 +128,51 @@ void TZipForm::ListArchive(const std::string& fileName) {
   StatusBar1->SetPanelText(0, ZipSummaryText(List->Count(), SizeTotal));
 }
 
+// Between blocks of an extraction: keep the windows alive; Esc, closing the window or ending
+// the program stops the run.
+bool TZipForm::Pump(void* data, int) {
+  auto* form = static_cast<TZipForm*>(data);
+  Application.ProcessMessages();
+  return form->closing_ || Application.Terminated || (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+}
+
+bool TZipForm::BeginRun() {
+  if (running_ || ZipBusy()) return false;
+  running_ = true;
+  btnExtract->SetEnabled(false);
+  // Held while the run pumps messages: a close frees the window only once the run is over.
+  Hold();
+  return true;
+}
+
+bool TZipForm::EndRun() {
+  running_ = false;
+  if (!closing_) btnExtract->SetEnabled(true);
+  return Unhold();
+}
+
 void TZipForm::btnExtractClick() {
+  if (running_) return;
+  if (ZipBusy()) {  // another zip window's run: its state stays as it is
+    StatusBar1->SetPanelText(1, ZipExtractResultText(kZipBusy, 0));
+    Sound(0);
+    return;
+  }
   std::string folder = RemoveBackslash(ExtractFilePath(FileName));
   if (!BrowseForDirectory(folder, 7, 64)) return;
   ExtractAllTo(folder);
 }
 
 void TZipForm::ExtractAllTo(const std::string& folder) {
+  if (!BeginRun()) return;
+  ExtractAll(folder);
+  EndRun();
+}
+
+void TZipForm::ExtractAll(const std::string& folder) {
   THourGlass hourglass;
   Application.ProcessMessages();
+  if (closing_) return;
   const RECT panel = StatusBar1->PanelRect(1);
   Progress->SetBounds(panel.left, panel.top + 1, StatusBar1->ClientWidth() - panel.left - 16,
                       panel.bottom - panel.top - 2);
@@ -146,10 +184,11 @@ void TZipForm::ExtractAllTo(const std::string& folder) {
   ExtractedCount = 0;
   failure_ = 0;
   ZipSetJunkPaths(false);
-  ZipSetPump(Pump, nullptr);
+  ZipSetPump(&TZipForm::Pump, this);
   const int32_t r = ZipExtractAll(FileName, folder, "*.*", nullptr, nullptr, &TZipForm::ExtractProgress, this);
   ZipSetPump(nullptr, nullptr);
   if (ViewerHost().FolderChanged) ViewerHost().FolderChanged(folder);
+  if (closing_) return;
   Progress->SetVisible(false);
   StatusBar1->SetPanelText(1, ZipExtractResultText(r, ExtractedCount));
   if (r < 0) {
@@ -164,7 +203,12 @@ void TZipForm::ExtractAllTo(const std::string& folder) {
 }
 
 std::string TZipForm::OpenEntry(int row) {
-  if (row < 0) return "";
+  if (row < 0 || !BeginRun()) return "";
+  std::string target = ExtractEntry(row);
+  return EndRun() ? target : "";
+}
+
+std::string TZipForm::ExtractEntry(int row) {
   // A folder of this program's own inside the temporary folder: a file of the same name that
   // another program keeps there is never overwritten or deleted.
   const std::string folder = ZipViewFolder(Platform().TempFolder(), Platform().ProcessId());
@@ -174,20 +218,23 @@ std::string TZipForm::OpenEntry(int row) {
   progressPosition_ = 0;
   failure_ = 0;
   const bool oldJunk = ZipSetJunkPaths(true);
-  ZipSetPump(Pump, nullptr);
+  ZipSetPump(&TZipForm::Pump, this);
   ZipExtractEntry(FileName, folder, row, nullptr, nullptr, &TZipForm::ExtractProgress, this);
   ZipSetPump(nullptr, nullptr);
   ZipSetJunkPaths(oldJunk);
   if (ViewerHost().FolderChanged) ViewerHost().FolderChanged(folder);
-  if (ExtractedCount < 1) return "";
+  if (ExtractedCount < 1 || closing_) return "";
   if (ViewerHost().AddTempFile) ViewerHost().AddTempFile(target);
   return target;
 }
 
 void TZipForm::ListDblClick() {
   const int row = List->Selected();
-  if (row < 0) return;
+  if (row < 0 || running_ || ZipBusy()) return;
+  // Double-click and Enter come as messages: the window outlives them even when it was closed
+  // while the entry was extracted.
   const std::string target = OpenEntry(row);
+  if (closing_) return;
   if (target.empty()) {
     SoundMessageDlg(ZipNotExtractedWarning(failure_), mtWarning, MsgDlgButtons({mbOK}),
                     ViewerHost().MessageSounds, 0);

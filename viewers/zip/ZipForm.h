@@ -30,6 +30,9 @@ class TZipForm : public TForm {
   void ListArchive(const std::string& fileName);
   // Extracts every entry into the folder (the button asks for it first).
   void ExtractAllTo(const std::string& folder);
+  // An extraction of this window is running (it pumps messages): Extract is unavailable and
+  // opening an entry is refused until it ends.
+  bool Running() const { return running_; }
   // Extracts the row's entry for viewing and offers it to the viewers; the extracted path, or
   // '' when nothing was extracted.
   std::string OpenEntry(int row);
@@ -45,6 +48,13 @@ class TZipForm : public TForm {
   void Arrange();
   void btnExtractClick();
   void ListDblClick();
+  // Starts a run: false, touching nothing, while a run of this or another zip window goes on.
+  bool BeginRun();
+  void ExtractAll(const std::string& folder);
+  std::string ExtractEntry(int row);
+  // Ends it; false when the window was closed meanwhile and is gone now.
+  bool EndRun();
+  static bool Pump(void* form, int percent);
   std::string FileName;
   int32_t ExtractedCount = 0;
   int64_t PackedTotal = 0;
@@ -53,6 +63,9 @@ class TZipForm : public TForm {
   // The entry that stopped the last run and its result code (0: none did).
   int32_t failure_ = 0;
   std::string failedName_;
+  bool running_ = false;
+  // Closed while a run went on: the run stops at its next block and the window then goes.
+  bool closing_ = false;
 };
 
 // Takes the stream (and frees it) when the file begins with "PK" 3 4; false otherwise.

@@ -8,7 +8,8 @@
 struct tRawEntry {
   std::string name, data, packed;  // packed: the data as the method stores it
   uint16_t method = 0, flags = 0;
-  uint8_t attributes = 0;  // DOS attribute byte (the entries are made on MS-DOS)
+  uint8_t attributes = 0;  // DOS attribute byte (kept only for entries made on MS-DOS)
+  uint8_t host = 0;        // the system the entry was made on: 0 MS-DOS, 3 Unix
   // With flag bit 3: the CRC and sizes follow the data (1 with the descriptor's signature, 2
   // without), and the local header holds zeros in their place.
   int descriptor = 0;
@@ -56,7 +57,7 @@ inline std::vector<uint8_t> MakeZip(const std::vector<tRawEntry>& entries, uint3
       put32(file, static_cast<uint32_t>(e.data.size()));
     }
     put32(dir, 0x02014B50);
-    put16(dir, 20);
+    put16(dir, 20u | (uint32_t{e.host} << 8));
     put16(dir, 10);
     put16(dir, e.flags | (e.descriptor ? 8 : 0));
     put16(dir, e.method);

@@ -57,6 +57,8 @@ std::string ZipFailureCause(int32_t code) {
       return "name refused: it leaves the folder or names a device";
     case kZipDiskFull:
       return "not enough space on the disk";
+    case kZipOverlapped:
+      return "its data overlaps another entry's, a zip bomb";
     default:
       return Format("error code %d", {code});
   }

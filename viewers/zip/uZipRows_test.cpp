@@ -61,6 +61,7 @@ TEST_F(ZipRowsTest, FailureCauses) {
       {kZipCrcError, "1 of 3 files extracted (aux.txt: CRC error, the data is damaged)"},
       {kZipUnsupported, "1 of 3 files extracted (aux.txt: compression method not supported)"},
       {kZipWriteError, "1 of 3 files extracted (aux.txt: the file cannot be written)"},
+      {kZipOverlapped, "1 of 3 files extracted (aux.txt: its data overlaps another entry's, a zip bomb)"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ZipPartialWarning(1, 3, c.code, "C:\\out\\aux.txt"), c.warning);
