@@ -267,7 +267,32 @@ BOOL CALLBACK FindAcceleratedButton(HWND w, LPARAM data) {
   search->Found = w;
   return FALSE;
 }
+
+// Focus that the keyboard gives (Tab, a label's letter), as the system's dialogs give it: an
+// edit box's whole text is selected, so that what is typed replaces it.
+void FocusFromKeyboard(HWND control) {
+  ::SetFocus(control);
+  wchar_t cls[16] = {};
+  GetClassNameW(control, cls, 16);
+  if (lstrcmpiW(cls, L"Edit") == 0) SendMessageW(control, EM_SETSEL, 0, -1);
+}
+
+BOOL CALLBACK FindFirstTabStop(HWND w, LPARAM data) {
+  const LONG style = GetWindowLongW(w, GWL_STYLE);
+  if (!(style & WS_TABSTOP) || !IsWindowVisible(w) || !IsWindowEnabled(w)) return TRUE;
+  *reinterpret_cast<HWND*>(data) = w;
+  return FALSE;
+}
 }  // namespace
+
+bool TForm::FocusFirstControl(TWindow* within) {
+  HWND first = nullptr;
+  EnumChildWindows(within ? within->Handle() : Handle(), FindFirstTabStop,
+                   reinterpret_cast<LPARAM>(&first));
+  if (!first) return false;
+  FocusFromKeyboard(first);
+  return true;
+}
 
 bool TForm::DialogChar(const MSG& msg) {
   if (msg.message != WM_CHAR && msg.message != WM_SYSCHAR) return false;
@@ -283,14 +308,11 @@ bool TForm::DialogChar(const MSG& msg) {
   tAcceleratorSearch search{key, nullptr};
   EnumChildWindows(Handle(), FindAcceleratedButton, reinterpret_cast<LPARAM>(&search));
   if (!search.Found) return false;
-  ::SetFocus(search.Found);
   if (search.Label) {
-    // As a tab into it: an edit's whole text is selected.
-    wchar_t cls[16] = {};
-    GetClassNameW(search.Found, cls, 16);
-    if (lstrcmpiW(cls, L"Edit") == 0) SendMessageW(search.Found, EM_SETSEL, 0, -1);
+    FocusFromKeyboard(search.Found);
     return true;
   }
+  ::SetFocus(search.Found);
   if (auto* button = dynamic_cast<TButton*>(TWindow::FromHandle(search.Found)))
     button->Click();
   else
@@ -302,7 +324,7 @@ bool TForm::DialogKey(WORD key) {
   if (key == VK_TAB) {
     HWND next = GetNextDlgTabItem(Handle(), GetFocus(), GetKeyState(VK_SHIFT) < 0);
     if (!next) return false;
-    ::SetFocus(next);
+    FocusFromKeyboard(next);
     return true;
   }
   TButton* button = key == VK_RETURN ? DefaultButton : key == VK_ESCAPE ? CancelButton : nullptr;

@@ -69,6 +69,9 @@ class TForm : public TWindow {
   // of the form's buttons presses it, as the system's dialogs do; a plain character only when
   // the focused control does not take characters. True when a button was pressed.
   bool DialogChar(const MSG& msg);
+  // Focuses the first control that Tab reaches inside the window (the form when none is
+  // given), as the keyboard would; false when there is none.
+  bool FocusFirstControl(TWindow* within = nullptr);
   // Loaded on every owned component, then DoCreate (the application's CreateForm calls it;
   // forms made directly call it at the end of their construction).
   void FinishCreate();

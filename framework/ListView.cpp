@@ -122,6 +122,14 @@ std::string TListView::ItemText(int row, int column) const {
 
 void TListView::Clear() { Send(LVM_DELETEALLITEMS); }
 
+RECT TListView::ItemRect(int row) const {
+  RECT r{};
+  r.left = LVIR_LABEL;
+  if (!::SendMessageW(Handle(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)))
+    return RECT{};
+  return r;
+}
+
 int TListView::Selected() const {
   return static_cast<int>(
       ::SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));

@@ -41,6 +41,8 @@ class TListView : public TWindow {
   int ItemStateIndex(int row) const;
   // The row at a client point, -1 for none.
   int ItemAt(int x, int y) const;
+  // A row's caption (label) in client coordinates; empty when the row is not there.
+  RECT ItemRect(int row) const;
   void BeginUpdate() { SetRedraw(false); }
   void EndUpdate() { SetRedraw(true); }
 

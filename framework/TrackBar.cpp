@@ -35,8 +35,21 @@ void TTrackBar::SetFrequency(int frequency) { Send(TBM_SETTICFREQ, frequency, 0)
 LRESULT TTrackBar::WndProc(UINT message, WPARAM w, LPARAM l) {
   if (message == CN_HSCROLL || message == CN_VSCROLL) {
     // One change per move: the end-of-scroll note repeats the last one.
-    if (LOWORD(w) != TB_ENDTRACK && OnChange) OnChange(this);
+    if (LOWORD(w) == TB_ENDTRACK) return 0;
+    if (handling_ > 0)
+      moved_ = true;
+    else if (OnChange)
+      OnChange(this);
     return 0;
   }
-  return TWindow::WndProc(message, w, l);
+  // The control reports a move from inside its handling of a press, a timer tick or a key,
+  // before it takes the mouse. A handler that ran messages there would let the release be
+  // handled first, and the control would then take the mouse for good: the change is reported
+  // when that handling is over.
+  ++handling_;
+  const LRESULT r = TWindow::WndProc(message, w, l);
+  if (--handling_ > 0 || !moved_) return r;
+  moved_ = false;
+  if (OnChange) OnChange(this);
+  return r;
 }

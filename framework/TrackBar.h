@@ -16,8 +16,14 @@ class TTrackBar : public TWindow {
   void SetPosition(int position);
   // A tick mark every frequency positions.
   void SetFrequency(int frequency);
+  // Runs once the control has finished handling the input that moved the thumb (it has then
+  // taken or let go of the mouse), so a handler may run messages.
   TNotifyEvent OnChange;
 
  protected:
   LRESULT WndProc(UINT message, WPARAM w, LPARAM l) override;
+
+ private:
+  int handling_ = 0;  // depth of the control's own message handling
+  bool moved_ = false;
 };

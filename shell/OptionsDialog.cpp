@@ -114,6 +114,8 @@ TOptionsDialog::TOptionsDialog(TComponent* owner, tOptionsHost& host, HWND owner
     if (Application.OnHelp) Application.OnHelp(HelpContext);
   };
   Pages->OnChange = [this](TComponent*) { PageChanged(); };
+  // Opened on the page last shown, with its first control in focus.
+  OnShow = [this](TComponent*) { FocusFirstControl(Pages->Page(Pages->PageIndex())); };
   listFont_ = host_.ListFont ? *host_.ListFont : Font();
   FinishCreate();
 }
@@ -595,7 +597,6 @@ void TOptionsDialog::CloseProgram() {
 bool ShowOptionsDialog(TForm* owner, tOptionsHost& host) {
   auto* dialog = new TOptionsDialog(nullptr, host, owner ? owner->Handle() : nullptr);
   dialog->Fill();
-  dialog->Pages->Page(dialog->Pages->PageIndex())->SetFocus();
   const bool ok = dialog->ShowModal() == mrOk;
   dialog->Release();
   return ok;

@@ -1,11 +1,14 @@
 // The options dialog under the real window system: every page shown (and pictured for the
 // screenshots), OK without changes leaving everything as it was, the password unlocking the
-// level group, the decoder bits, and the database size change that changes nothing when the
-// size stays.
+// level group, the decoder bits, the database size change that changes nothing when the size
+// stays, and the focus at the opening with numbers typed as a hand types them.
 #include "shell/OptionsDialog.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "foundation/DialogDriver_test.h"
 #include "foundation/uControlGroupsWin.h"
@@ -14,7 +17,9 @@
 #include "framework/Text.h"
 #include "imaging/uGraphic.h"
 #include "shell/uInstallWin.h"
+#include "tests/MouseInput.h"
 #include "tests/TestSupport.h"
+#include "thumbnails/cShowControls.h"
 #include "thumbnails/uThumbnails.h"
 
 namespace {
@@ -268,4 +273,77 @@ TEST_F(OptionsDialogTest, ASizeRadioShowsTheChosenSizeBesideTheDatabases) {
   delete d;
   EXPECT_EQ(db.ThumbnailSizeCode(), code);
   db.Close();
+}
+
+// The dialog opens on the page last shown with that page's first control in focus, and a number
+// box reached by the keyboard (at the opening, or by Tab) has its text selected: what a hand
+// types replaces it, and OK keeps it.
+TEST_F(OptionsDialogTest, OpensWithTheFirstControlFocusedAndTypedNumbersReplaceTheOldOnes) {
+  using Spin = TSpinEdit * TOptionsDialog::*;
+  struct Case {
+    int page;
+    Spin first;
+    const char* typedFirst;
+    Spin tabbed;  // reached from the first with Tab; none when null
+    const char* typedTabbed;
+  } cases[] = {
+      {0, &TOptionsDialog::spinHistD, "33", &TOptionsDialog::spinHistF, "45"},
+      {7, &TOptionsDialog::spinGalPer, "50", nullptr, ""},
+  };
+  const auto type = [](const char* digits) {
+    for (const char* d = digits; *d; ++d) testsupport::KeyStroke(static_cast<WORD>(*d));
+  };
+  for (const Case& c : cases) {
+    settings.OptionsPage = c.page;
+    settings.FolderHistory = 20;
+    settings.MaskHistory = 100;
+    settings.GalleryPerPage = 40;
+    TOptionsDialog* d = nullptr;
+    bool firstFocused = false, tabbedFocused = false;
+    dialogtest::TDriver steps;
+    steps.Then([&] {
+      for (TForm* f : Screen.Forms)
+        if (auto* o = dynamic_cast<TOptionsDialog*>(f); o && o->Visible()) d = o;
+      return d && GetForegroundWindow() == d->Handle();
+    });
+    steps.Then([&] { return GetFocus() == (d->*c.first)->Handle(); });
+    steps.Then([&] {
+      firstFocused = GetFocus() == (d->*c.first)->Handle();
+      dialogtest::Screenshot(d->Handle(), "options-opened-" + std::to_string(c.page));
+      type(c.typedFirst);
+      return true;
+    });
+    steps.Then([&] { return (d->*c.first)->Text() == c.typedFirst; });
+    if (c.tabbed) {
+      steps.Then([] {
+        testsupport::KeyStroke(VK_TAB);
+        return true;
+      });
+      steps.Then([&] { return GetFocus() == (d->*c.tabbed)->Handle(); });
+      steps.Then([&] {
+        tabbedFocused = GetFocus() == (d->*c.tabbed)->Handle();
+        type(c.typedTabbed);
+        return true;
+      });
+      steps.Then([&] { return (d->*c.tabbed)->Text() == c.typedTabbed; });
+    }
+    steps.Then([] {
+      testsupport::KeyStroke(VK_RETURN);
+      return true;
+    });
+    steps.Start();
+    const bool ok = ShowOptionsDialog(nullptr, host);
+    steps.WaitFinished();
+    EXPECT_TRUE(ok) << c.page;
+    EXPECT_TRUE(firstFocused) << c.page;
+    const int first = std::atoi(c.typedFirst);
+    if (c.page == 0) {
+      EXPECT_EQ(settings.FolderHistory, first);
+      EXPECT_TRUE(tabbedFocused);
+      EXPECT_EQ(settings.MaskHistory, std::atoi(c.typedTabbed));
+    } else {
+      EXPECT_EQ(settings.GalleryPerPage, first);
+    }
+    dialogtest::Pump();
+  }
 }

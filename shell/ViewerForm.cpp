@@ -182,7 +182,10 @@ void TViewerForm::CreateControls() {
   HeaderControl1->OnSectionClick = [this](TComponent*, int section) {
     HeaderControl1SectionClick(section);
   };
-  Orvex_FileList1->OnDblClick = [this](TComponent*) { OpenSelectedFiles(); };
+  Orvex_FileList1->OnDblClick = [this](TComponent*) {
+    ShiftState = KeyboardShiftState();
+    OpenSelectedFiles();
+  };
   Orvex_FileList1->OnKeyDown = [this](TComponent*, WORD& key, TShiftState shift) {
     ShiftState = shift;
     if (key == VK_RETURN) {

@@ -111,7 +111,8 @@ class TViewerForm : public TForm, public tViewerSettings {
   bool ShowsThumbnails() const;
   // A new view of the first window's database on the file list.
   void MakeThumbView();
-  // The modifiers of the last key or mouse press in the file list.
+  // The modifiers of the last key or mouse press in the file list, read as it arrived; only
+  // the file list's own opening reads them.
   TShiftState ShiftState = 0;
   // Names dropped from the shell, kept until the drop's choice is carried out.
   std::unique_ptr<std::vector<std::string>> DropList;
@@ -188,8 +189,9 @@ class TViewerForm : public TForm, public tViewerSettings {
   // The folder list's drop menu: the dragged files or folder to a folder the user confirms.
   void CopyOrMoveToFolder(bool copy);
 
-  // The open road: the first viewer that takes the file; true when one opened.
-  bool OpenFileByType(const std::string& fileName);
+  // The open road: the first viewer that takes the file; true when one opened. shift: the
+  // modifiers of the press that asked for it (Alt: a hex dump).
+  bool OpenFileByType(const std::string& fileName, TShiftState shift = 0);
   bool TryKnownViewers(const std::string& fileName);
   // The file list's double-click and Enter.
   void OpenSelectedFiles();

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <commctrl.h>
 #include <shlobj.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -18,6 +20,7 @@
 #include "framework/Application.h"
 #include "framework/Clipboard.h"
 #include "framework/DragDrop.h"
+#include "framework/ListView.h"
 #include "online/AboutBox.h"
 #include "shell/InspectorForm.h"
 #include "shell/SelectFolderDialog.h"
@@ -30,6 +33,8 @@
 #include "tests/MouseInput.h"
 #include "tests/TestSupport.h"
 #include "tests/WineDrives.h"
+#include "viewers/hex/HexWindow.h"
+#include "viewers/picture/PictureWindow.h"
 
 namespace fs = std::filesystem;
 using mainwindowtest::FindFormOf;
@@ -839,4 +844,86 @@ TEST(ViewerFormDrag, OntoTheScriptsButton) {
     RunSteps(d);
     EXPECT_EQ(offered, c.offered);
   }
+}
+
+// The gallery opened with Alt+G from the file list, as a hand gives it (a click on a file, then
+// the keys): a BMP double-clicked in the gallery, and a TGA chosen there with the mouse and
+// opened with Enter, each open as a picture, not as a hex dump (the Alt of Alt+G is long up).
+TEST(ViewerFormCommands, PicturesOpenedFromTheGalleryAfterAltGArePictures) {
+  Window w(MakeScratch("altg_root", {}));
+  ASSERT_NE(w.form->Thumbnails, nullptr);
+  fs::path dir = testsupport::ScratchDir("cmd_altg");
+  for (const char* source : {"bmp/pal8.bmp", "tga/ctc24.tga"})
+    fs::copy_file(testsupport::TestData(source), dir / fs::path(source).filename());
+  testsupport::WriteFile(dir / "notes.txt", std::vector<uint8_t>(40, 'n'));
+  w.form->Orvex_DirList1->SetDirectory(dir.string());
+  dialogtest::PumpUntil(
+      [&] { return w.form->ThumbState() == 0 && w.Files().ThumbnailCount() == 2; });
+  ASSERT_EQ(w.Files().ThumbnailCount(), 2);
+  SetForegroundWindow(w.form->Handle());
+  dialogtest::Pump();
+  TThumbWindowForm* gallery = nullptr;
+  dialogtest::TDriver open;
+  open.Then(MoveStep([&] { return OnRow(w.Files(), w.Files().IndexOfName("notes.txt")); }))
+      .Then(LeftStep(true))
+      .Then(LeftStep(false))
+      .Then(WaitStep([&] { return w.Files().GetCurrentName() == "notes.txt"; }))
+      .Then(Once([] { testsupport::KeyStrokeWith(VK_MENU, 'G'); }))
+      .Then(WaitStep([&] {
+        gallery = FindFormOf<TThumbWindowForm>();
+        return gallery && !gallery->Building && gallery->ItemCount > 0;
+      }));
+  RunSteps(open);
+  ASSERT_NE(gallery, nullptr);
+  gallery->ListView->SetViewStyle(vsReport);
+  // The database holds the other tests' pictures too: the row of this folder's file.
+  const auto row = [&](const char* name) {
+    for (int i = 0; i < gallery->ListView->Count(); ++i) {
+      std::string place = gallery->ListView->ItemText(i, 2);
+      for (char& ch : place) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      if (gallery->ListView->ItemText(i, 0) == name && place.find("cmd_altg") != std::string::npos)
+        return i;
+    }
+    return -1;
+  };
+  const auto onRow = [&](const char* name) {
+    return [&gallery, &row, name] {
+      gallery->ListView->Send(LVM_ENSUREVISIBLE, static_cast<WPARAM>(row(name)), FALSE);
+      const RECT r = gallery->ListView->ItemRect(row(name));
+      return gallery->ListView->ClientToScreen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    };
+  };
+  const auto viewers = [] {
+    int n = 0;
+    for (TForm* f : Screen.Forms)
+      n += dynamic_cast<TPictureWindow*>(f) != nullptr || dynamic_cast<THexWindow*>(f) != nullptr;
+    return n;
+  };
+  struct Case {
+    const char* name;
+    bool enter;  // chosen by a click and opened with Enter, else double-clicked
+  } cases[] = {{"pal8.bmp", false}, {"ctc24.tga", true}};
+  for (const Case& c : cases) {
+    ASSERT_GE(row(c.name), 0) << c.name;
+    SetForegroundWindow(gallery->Handle());
+    dialogtest::TDriver d;
+    d.Then(MoveStep(onRow(c.name)));
+    if (c.enter) {
+      d.Then(LeftStep(true)).Then(LeftStep(false));
+      d.Then(WaitStep([&] { return gallery->Focus == row(c.name); }));
+      d.Then(Once([] { testsupport::KeyStroke(VK_RETURN); }));
+    } else {
+      d.Then(Once([] { testsupport::MouseDoubleClick(); }));
+    }
+    d.Then(WaitStep([&] { return viewers() > 0; }));
+    RunSteps(d);
+    EXPECT_EQ(FindFormOf<THexWindow>(), nullptr) << c.name;
+    EXPECT_NE(FindFormOf<TPictureWindow>(), nullptr) << c.name;
+    if (!c.enter) dialogtest::Screenshot(GetDesktopWindow(), "gallery-after-alt-g-opens-a-picture");
+    for (TForm* f : std::vector<TForm*>(Screen.Forms.begin(), Screen.Forms.end()))
+      if (dynamic_cast<TPictureWindow*>(f) || dynamic_cast<THexWindow*>(f)) f->Close();
+    dialogtest::PumpUntil([&] { return viewers() == 0; });
+  }
+  gallery->Close();
+  dialogtest::Pump();
 }

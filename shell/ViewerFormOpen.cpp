@@ -163,7 +163,7 @@ void TViewerForm::OpenSelectedFiles() {
   const std::string name = Orvex_FileList1->GetFileName();
   switch (SelectionAction(tagged != nullptr, ShiftState)) {
     case tSelectionAction::OpenCurrent:
-      if (!name.empty()) OpenFileByType(name);
+      if (!name.empty()) OpenFileByType(name, ShiftState);
       break;
     case tSelectionAction::SlideShow:
       StartSlideShowOf(*tagged);
@@ -197,9 +197,9 @@ void TViewerForm::StartSlideShowOf(const std::vector<std::string>& list) {
                  s.SlideOriginalSize, SlideShowHostOf(*this));
 }
 
-bool TViewerForm::OpenFileByType(const std::string& fileName) {
+bool TViewerForm::OpenFileByType(const std::string& fileName, TShiftState shift) {
   tMainWindowRoad road(*this);
-  return ::OpenFileByType(road, RoadSettings(*this), ShiftState, fileName);
+  return ::OpenFileByType(road, RoadSettings(*this), shift, fileName);
 }
 
 bool TViewerForm::TryKnownViewers(const std::string& fileName) {

@@ -53,6 +53,18 @@ inline void KeyStroke(WORD key) {
   SendInput(2, in, sizeof in[0]);
 }
 
+// A key pressed with a modifier held (Ctrl, Alt, Shift), all given at once so they stay in order.
+inline void KeyStrokeWith(WORD modifier, WORD key) {
+  INPUT in[4] = {};
+  const WORD keys[4] = {modifier, key, key, modifier};
+  for (int i = 0; i < 4; ++i) {
+    in[i].type = INPUT_KEYBOARD;
+    in[i].ki.wVk = keys[i];
+    in[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+  }
+  SendInput(4, in, sizeof in[0]);
+}
+
 // The centre of a window, on the screen.
 inline POINT CentreOf(HWND window) {
   RECT r;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "foundation/DialogDriver_test.h"
@@ -30,14 +31,7 @@ using dialogtest::Pump;
 
 // A key pressed with a modifier (Ctrl, Alt) as a hand types it, through the input queue.
 void PressWith(WORD modifier, WORD key) {
-  INPUT in[4] = {};
-  const WORD keys[4] = {modifier, key, key, modifier};
-  for (int i = 0; i < 4; ++i) {
-    in[i].type = INPUT_KEYBOARD;
-    in[i].ki.wVk = keys[i];
-    in[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
-  }
-  SendInput(4, in, sizeof in[0]);
+  testsupport::KeyStrokeWith(modifier, key);
   Pump(20);
 }
 
@@ -222,6 +216,99 @@ TEST_F(GalleryWindow, AGroupLetterTypedAndLeftWithTabIsStored) {
   EXPECT_EQ(r.Group, 'k');
   form->Close();
   Pump();
+}
+
+// A box of the bar typed into as a hand types (a click on a row, a click on the box, the keys)
+// and then left another way than by Tab: by a click on another row (whose selection comes
+// before the box loses the focus), or by the next page chosen with its letter while the box
+// keeps the focus. The text goes to the row the box showed (and to the rows tagged with it),
+// never to the row clicked next.
+TEST_F(GalleryWindow, ABoxLeftAnyWayStoresItsTextForTheRowItShowed) {
+  using testsupport::LeftStep;
+  using testsupport::MoveStep;
+  using testsupport::WaitStep;
+  enum Leave { kClickRow, kNextPage };
+  struct Case {
+    const char* what;
+    bool group;  // the group box, else the keywords box
+    const char* typed;
+    bool tagged;  // rows A and C tagged
+    Leave leave;
+  } cases[] = {
+      {"keywords, then a click on row B", false, "lost test", false, kClickRow},
+      {"group, then a click on row B", true, "q", false, kClickRow},
+      {"keywords of a tagged row, then a click on row B", false, "tag test", true, kClickRow},
+      {"keywords, then Alt+N", false, "page test", false, kNextPage},
+  };
+  const int a = 1, b = 3, c = 5;
+  for (const Case& k : cases) {
+    TThumbWindowForm* form = Open();
+    form->ListView->SetViewStyle(vsReport);
+    SetForegroundWindow(form->Handle());
+    Pump();
+    if (k.tagged) {
+      form->ToggleTag(a);
+      form->ToggleTag(c);
+    }
+    const uint32_t recordA = form->RecordOfItem(a), recordB = form->RecordOfItem(b),
+                   recordC = form->RecordOfItem(c);
+    TEdit* box = k.group ? form->edGroup : form->edKeywords;
+    const auto onRow = [form](int row) {
+      return [form, row] {
+        const RECT r = form->ListView->ItemRect(row);
+        return form->ListView->ClientToScreen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+      };
+    };
+    const auto click = [](dialogtest::TDriver& d, std::function<POINT()> where) {
+      d.Then(MoveStep(std::move(where))).Then(LeftStep(true)).Then(LeftStep(false));
+    };
+    dialogtest::TDriver d;
+    click(d, onRow(a));
+    d.Then(WaitStep([&] { return form->Focus == a; }));
+    click(d, [box] { return testsupport::CentreOf(box->Handle()); });
+    d.Then(WaitStep([&] { return box->Focused(); }));
+    // Ctrl+A first: the box may hold the row's earlier words.
+    d.Then([&] {
+      testsupport::KeyStrokeWith(VK_CONTROL, 'A');
+      for (const char* t = k.typed; *t; ++t)
+        testsupport::KeyStroke(*t == ' ' ? VK_SPACE : static_cast<WORD>(std::toupper(*t)));
+      return true;
+    });
+    d.Then(WaitStep([&] { return box->Text() == k.typed; }));
+    d.Then([&] {
+      dialogtest::Screenshot(form->Handle(), "gallery-box-typed");
+      return true;
+    });
+    if (k.leave == kClickRow) {
+      click(d, onRow(b));
+      d.Then(WaitStep([&] { return form->Focus == b && !box->Focused(); }));
+    } else {
+      d.Then([] {
+        testsupport::KeyStrokeWith(VK_MENU, 'N');
+        return true;
+      });
+      d.Then(WaitStep([&] { return form->Page == 1 && !form->Building; }));
+    }
+    d.Start();
+    d.WaitFinished();
+    EXPECT_FALSE(d.TimedOut()) << k.what;
+    const auto stored = [&](uint32_t n) {
+      TThumbnailRecord r{};
+      db_->ReadRecord(n, r);
+      return k.group ? std::string(1, static_cast<char>(r.Group)) : RecordKeywords(r);
+    };
+    EXPECT_EQ(stored(recordA), k.typed) << k.what;
+    EXPECT_NE(stored(recordB), k.typed) << k.what;
+    if (k.tagged) {
+      EXPECT_EQ(stored(recordC), k.typed) << k.what;
+    }
+    if (k.leave == kClickRow) {
+      // The box shows the row clicked.
+      EXPECT_EQ(box->Text(), k.group ? "" : stored(recordB)) << k.what;
+    }
+    form->Close();
+    Pump();
+  }
 }
 
 // The select / sort dialog's labels lead to their edits by their letters; the buttons' letters

@@ -46,10 +46,6 @@ TScreenSaverSettingsForm::TScreenSaverSettingsForm(TComponent* owner, tSaverSett
   MakeLabel(this, this, "Center", 245, 198, 50);
   MakeLabel(this, this, "Cycle", 308, 198, 40);
   MakeLabel(this, this, "Float", 368, 198, 40);
-  OnMessage(WM_HSCROLL, [this](WPARAM, LPARAM l) -> LRESULT {
-    if (reinterpret_cast<HWND>(l) == tbMode->Handle()) tbMode->Scrolled();
-    return 0;
-  });
 
   // The float settings sit on a panel of their own, so that disabling it greys them together.
   FloatGroup = new TPanel(this, this, 10, 286, 390, 60);

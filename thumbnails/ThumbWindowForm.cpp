@@ -162,8 +162,12 @@ TThumbWindowForm::TThumbWindowForm(TComponent* owner, tThumbnails& database, tGa
   btnReport->SetEnabled(host_.ShowTools != nullptr);
   btnSort->OnClick = [this](TComponent*) { SelectAndSort(); };
   btnCheck->OnClick = [this](TComponent*) { ToggleTag(Focus); };
-  edKeywords->OnExit = [this](TComponent*) { StoreKeywords(edKeywords->Text()); };
-  edGroup->OnExit = [this](TComponent*) { StoreGroup(edGroup->Text()); };
+  boxes_[0] = edKeywords;
+  boxes_[1] = edGroup;
+  for (int b = 0; b < 2; ++b) {
+    boxes_[b]->OnEnter = [this, b](TComponent*) { entered_[b] = true; };
+    boxes_[b]->OnExit = [this, b](TComponent*) { StoreBox(b); };
+  }
   ListView->OnDblClick = [this](TComponent*) { OpenItem(ListView->Selected()); };
   ListView->OnKeyPress = [this](TComponent*, wchar_t& key) {
     if (key == L'\r') OpenItem(ListView->Selected());
@@ -212,6 +216,8 @@ TThumbWindowForm::TThumbWindowForm(TComponent* owner, tThumbnails& database, tGa
       host_.Bounds[2] = r.right - r.left;
       host_.Bounds[3] = r.bottom - r.top;
     }
+    // Closing is a way of leaving a box too.
+    StoreLeftBoxes();
     action = caFree;
   };
 
@@ -232,6 +238,9 @@ TThumbWindowForm::TThumbWindowForm(TComponent* owner, tThumbnails& database, tGa
 }
 
 TThumbWindowForm::~TThumbWindowForm() {
+  // A box that loses the focus while the windows go stores nothing any more.
+  for (TEdit* box : boxes_)
+    if (box) box->OnExit = nullptr;
   // The list view goes with the form's children; it must not draw from freed image lists.
   if (ListView && ListView->HandleAllocated()) ListView->SetImages(nullptr, nullptr, nullptr);
 }
@@ -258,6 +267,7 @@ void TThumbWindowForm::Arrange() {
 }
 
 void TThumbWindowForm::BuildGallery() {
+  StoreLeftBoxes();
   Building = true;
   ItemCount = 0;
   Page = 0;
@@ -278,6 +288,9 @@ void TThumbWindowForm::BuildGallery() {
 }
 
 void TThumbWindowForm::ShowPage(int page) {
+  // A box still holding a row's text of the page that goes (the page changed by a key while
+  // the user is in the box) stores it first.
+  StoreLeftBoxes();
   Page = std::clamp(page, 0, std::max(PageCount - 1, 0));
   Building = true;
   ListView->Clear();
@@ -291,6 +304,7 @@ void TThumbWindowForm::ShowPage(int page) {
   edKeywords->SetText("");
   edGroup->SetText("");
   edFullName->SetText("");
+  boxRow_ = -1;
   StatusBar1->SetPanelText(0, GalleryPageText(Page + 1, PageCount));
   ShowTagged();
   btnHome->SetEnabled(Page > 0);
@@ -358,6 +372,9 @@ void TThumbWindowForm::ShowTagged() {
 void TThumbWindowForm::FocusChanged() {
   const int selected = ListView->Selected();
   if (selected == Focus) return;
+  // A click on another row changes the selection before the box the user was typing in loses
+  // the focus: its text goes to the row it showed before the box shows the next row.
+  StoreLeftBoxes();
   Focus = selected;
   if (Focus < 0 || Focus >= ItemCount) {
     edFullName->SetText("");
@@ -367,11 +384,32 @@ void TThumbWindowForm::FocusChanged() {
   edFullName->SetText(RecordPathText(View.Record));
   edKeywords->SetText(RecordKeywords(View.Record));
   edGroup->SetText(GalleryGroupText(static_cast<char>(View.Record.Group)));
+  for (TEdit* box : boxes_) box->SetModified(false);
+  boxRow_ = Focus;
   ShowTagged();
 }
 
-void TThumbWindowForm::ApplyToTargets(const std::function<void(TThumbnailRecord&)>& edit) {
-  for (int i : GalleryEditTargets(tags_, Focus)) {
+void TThumbWindowForm::StoreBox(int box) {
+  TEdit* edit = boxes_[box];
+  const bool due = entered_[box] || edit->Modified();
+  // Stored once: a leave that follows stores again only what is typed meanwhile.
+  entered_[box] = false;
+  edit->SetModified(false);
+  if (!due) return;
+  if (box == 0)
+    StoreKeywords(edit->Text(), boxRow_);
+  else
+    StoreGroup(edit->Text(), boxRow_);
+}
+
+void TThumbWindowForm::StoreLeftBoxes() {
+  for (int b = 0; b < 2; ++b)
+    if (boxes_[b]) StoreBox(b);
+}
+
+void TThumbWindowForm::ApplyToTargets(int row,
+                                      const std::function<void(TThumbnailRecord&)>& edit) {
+  for (int i : GalleryEditTargets(tags_, row)) {
     if (i >= ItemCount) continue;
     const uint32_t n = RecordOfItem(i);
     View.Forget();
@@ -402,19 +440,23 @@ void TThumbWindowForm::RedrawItem(int i) {
   }
 }
 
-void TThumbWindowForm::StoreKeywords(const std::string& text) {
-  if (Focus < 0 || Building) return;
-  ApplyToTargets([&](TThumbnailRecord& r) { SetGalleryKeywords(r, text); });
+void TThumbWindowForm::StoreKeywords(const std::string& text) { StoreKeywords(text, Focus); }
+
+void TThumbWindowForm::StoreGroup(const std::string& text) { StoreGroup(text, Focus); }
+
+void TThumbWindowForm::StoreKeywords(const std::string& text, int row) {
+  if (row < 0 || Building) return;
+  ApplyToTargets(row, [&](TThumbnailRecord& r) { SetGalleryKeywords(r, text); });
 }
 
-void TThumbWindowForm::StoreGroup(const std::string& text) {
-  if (Focus < 0 || Building) return;
-  ApplyToTargets([&](TThumbnailRecord& r) { SetGalleryGroup(r, text); });
+void TThumbWindowForm::StoreGroup(const std::string& text, int row) {
+  if (row < 0 || Building) return;
+  ApplyToTargets(row, [&](TThumbnailRecord& r) { SetGalleryGroup(r, text); });
 }
 
 void TThumbWindowForm::DeleteItClick() {
   if (Focus < 0 || Building) return;
-  ApplyToTargets([](TThumbnailRecord& r) { ToggleGalleryDeleted(r); });
+  ApplyToTargets(Focus, [](TThumbnailRecord& r) { ToggleGalleryDeleted(r); });
 }
 
 void TThumbWindowForm::OpenItem(int i) {

@@ -82,9 +82,12 @@ class TThumbWindowForm : public TForm {
   uint32_t RecordOfItem(int i) const;
   bool IsTagged(int i) const;
   void ToggleTag(int i);
-  // The edits; each reaches the tagged items when the focused one is tagged.
+  // The edits; each reaches the tagged items when the focused one is tagged (or, given a row,
+  // when that row is tagged).
   void StoreKeywords(const std::string& text);
   void StoreGroup(const std::string& text);
+  void StoreKeywords(const std::string& text, int row);
+  void StoreGroup(const std::string& text, int row);
   void DeleteItClick();
   void OpenItem(int i);
   // "&Select": the select / sort dialog, then the gallery built again on OK.
@@ -110,13 +113,21 @@ class TThumbWindowForm : public TForm {
   void RedrawItem(int i);
   void FocusChanged();
   void ShowTagged();
-  void ApplyToTargets(const std::function<void(TThumbnailRecord&)>& edit);
+  void ApplyToTargets(int row, const std::function<void(TThumbnailRecord&)>& edit);
+  // Stores the text of a bar box that is left (or whose row goes away) for the row it shows.
+  void StoreBox(int box);
+  void StoreLeftBoxes();
   void PopupAt(int x, int y);
 
   tGalleryHost host_;
   std::unique_ptr<TImageList> large_, small_, state_;
   TBitmap logo_;
   std::vector<bool> tags_;
+  // The bar's storing boxes (keywords, group): the row whose values they show, and for each
+  // whether it was entered since its text was last stored, so that leaving it stores it.
+  TEdit* boxes_[2] = {};
+  int boxRow_ = -1;
+  bool entered_[2] = {};
 };
 
 // Creates and shows the gallery (not modal); it frees itself when closed.

@@ -61,10 +61,6 @@ void TModeTrackBar::SetPosition(int position) {
   if (OnChange) OnChange(this);
 }
 
-void TModeTrackBar::Scrolled() {
-  if (OnChange) OnChange(this);
-}
-
 bool PickColor(HWND owner, uint32_t& color, std::vector<std::string>* customColors,
                unsigned flags) {
   uint32_t custom[16];

@@ -36,8 +36,6 @@ class TModeTrackBar : public TTrackBar {
   TModeTrackBar(TComponent* owner, TWindow* parent, int x, int y, int width, int height,
                 int minValue, int maxValue);
   void SetPosition(int position);
-  // The parent passes its WM_HSCROLL on.
-  void Scrolled();
 };
 
 // The colour dialog, starting at color, with the settings' custom colours ("ColorA=..."),

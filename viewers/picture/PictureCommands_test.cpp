@@ -16,6 +16,7 @@
 #include "framework/Application.h"
 #include "framework/Clipboard.h"
 #include "imaging/uGraphic.h"
+#include "tests/MouseInput.h"
 #include "tests/PrintedPages.h"
 #include "tests/TestSupport.h"
 #include "viewers/picture/CommentWindow.h"
@@ -261,6 +262,64 @@ TEST_F(PictureCommands, AdjustmentToolChangesAndResetsThePicture) {
   PostMessageW(t->btnClose->Handle(), BM_CLICK, 0, 0);
   PumpUntil([] { return FindForm<TTweakForm>() == nullptr; });
   EXPECT_TRUE(w->TweakButton->Enabled());
+}
+
+// A real click on each bar of the tool, away from its thumb, moves it (the sharpness bar applies
+// at once, running messages while the bar handles the press); a real click on "Gray" then still
+// reaches it, and in the end one on "Close" closes the tool.
+TEST_F(PictureCommands, AfterAClickOnEachBarOfTheAdjustmentToolTheMouseStillWorks) {
+  using testsupport::LeftStep;
+  using testsupport::MoveStep;
+  using testsupport::WaitStep;
+  TPictureWindow* w = Open("bmp/rgb24.bmp", "pic_tweak_mouse");
+  ASSERT_NE(w, nullptr);
+  w->TweakButton->Click();
+  TTweakForm* t = FindForm<TTweakForm>();
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(t->chkPreview->Checked());
+  SetForegroundWindow(t->Handle());
+  dialogtest::Pump();
+  std::vector<TWindow*> bars(t->Sliders, t->Sliders + kTweakSliders);
+  bars.push_back(t->tbSharp);
+  const auto moved = [t](size_t i) {
+    return i < kTweakSliders ? t->Sliders[i]->Position() != 50 : t->tbSharp->Position() != 0;
+  };
+  const auto click = [](TDriver& d, std::function<POINT()> where) {
+    d.Then(MoveStep(std::move(where))).Then(LeftStep(true)).Then(LeftStep(false));
+  };
+  bool gray = t->chkGray->Checked();
+  for (size_t i = 0; i < bars.size(); ++i) {
+    TWindow* bar = bars[i];
+    TDriver d;
+    // Three quarters along the groove, right of the thumb, which stands in the middle: a quick
+    // click, whose release is waiting while the press is handled.
+    d.Then(MoveStep([bar] {
+      const RECT r = bar->ClientRect();
+      return bar->ClientToScreen({r.right * 3 / 4, r.bottom / 2});
+    }));
+    d.Then([] {
+      testsupport::MouseClick();
+      return true;
+    });
+    d.Then(WaitStep([&] { return moved(i) && (i < kTweakSliders || w->Adjusted == 1); }));
+    click(d, [t] { return testsupport::CentreOf(t->chkGray->Handle()); });
+    d.Then(WaitStep([&] { return t->chkGray->Checked() != gray; }));
+    d.Start();
+    d.WaitFinished();
+    EXPECT_FALSE(d.TimedOut()) << i;
+    EXPECT_TRUE(moved(i)) << i;
+    EXPECT_NE(t->chkGray->Checked(), gray) << "bar " << i << ": the click on Gray was lost";
+    gray = t->chkGray->Checked();
+  }
+  EXPECT_EQ(w->Adjusted, 1);
+  EXPECT_EQ(w->Sharpen, t->tbSharp->Position());
+  dialogtest::Screenshot(GetDesktopWindow(), "tweak-after-bar-clicks");
+  TDriver close;
+  click(close, [t] { return testsupport::CentreOf(t->btnClose->Handle()); });
+  close.Then(WaitStep([] { return FindForm<TTweakForm>() == nullptr; }));
+  close.Start();
+  close.WaitFinished();
+  EXPECT_EQ(FindForm<TTweakForm>(), nullptr);
 }
 
 TEST_F(PictureCommands, ZoomWindowsOpenAndCloseByClickAndKey) {
