@@ -646,15 +646,25 @@ TEST(ViewerForm, LeavingAFolderWhileItsThumbnailsAreMadeIsSafe) {
            view->ItemCount - view->ItemCountAtBegin >= 3 &&
            view->ItemCount < kPictures - 20;
   };
-  for (int trip = 0; trip < 12; ++trip) {
-    ASSERT_TRUE(StepUntil(midPass)) << "trip " << trip << ": " << form->StatusBar1->PanelText(3);
+  // A pass begun beneath an abandoned step's pump may run to its end there, before this loop
+  // looks again: the folder has no new pictures left then, and the trips end.
+  auto done = [&] {
+    return form->ThumbState() == 0 && in(manyPath) &&
+           form->Orvex_FileList1->ThumbnailCount() == kPictures;
+  };
+  int trips = 0;
+  for (; trips < 12; ++trips) {
+    ASSERT_TRUE(StepUntil([&] { return midPass() || done(); }))
+        << "trip " << trips << ": " << form->StatusBar1->PanelText(3);
+    if (!midPass()) break;
     // The parent's row is above the folder's; its only subfolder is below it.
-    ASSERT_TRUE(OpenNeighbourFolder(folders, VK_UP, [&] { return in(rootPath); })) << trip;
-    ASSERT_TRUE(OpenNeighbourFolder(folders, VK_DOWN, [&] { return in(manyPath); })) << trip;
+    ASSERT_TRUE(OpenNeighbourFolder(folders, VK_UP, [&] { return in(rootPath); })) << trips;
+    ASSERT_TRUE(OpenNeighbourFolder(folders, VK_DOWN, [&] { return in(manyPath); })) << trips;
   }
+  EXPECT_GE(trips, 1);
   // Closing midway is refused until the pass ends, and then carried out; every picture of the
   // folder then has one record and one thumbnail.
-  ASSERT_TRUE(StepUntil(midPass));
+  ASSERT_TRUE(StepUntil([&] { return midPass() || done(); }));
   AltF4();
   ASSERT_TRUE(StepUntil([&] { return form->ThumbState() == 0 && form->Closing; }));
   EXPECT_EQ(form->Orvex_FileList1->ThumbnailCount(), kPictures);
