@@ -117,6 +117,7 @@ void TSpeedButton::SetDown(bool down) {
 }
 
 void TSpeedButton::Click() {
+  if (ClickRunning()) return;  // refused as a whole: the button keeps its state
   if (AllowAllUp)
     SetDown(!down_);
   else

@@ -35,8 +35,7 @@ void TButton::SetCancel(bool value) {
 }
 
 void TButton::Click() {
-  TWindow::Click();
-  if (ModalResult == 0) return;
+  if (!ClickOnce() || ModalResult == 0) return;
   if (TForm* form = ParentForm(this)) form->ModalResult = ModalResult;
 }
 

@@ -1,10 +1,13 @@
 // The standard controls through real messages on real windows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "foundation/DialogDriver_test.h"
 #include "framework/Application.h"
+#include "framework/Button.h"
 #include "framework/ComboBox.h"
 #include "framework/Form.h"
 #include "framework/Header.h"
@@ -15,6 +18,7 @@
 #include "framework/Panel.h"
 #include "framework/Timer.h"
 #include "framework/TreeView.h"
+#include "tests/MouseInput.h"
 
 TEST(ListBox, ColumnsRecreateTheWindowAndKeepTheRows) {
   TForm form(nullptr);
@@ -223,4 +227,48 @@ TEST(Label, AutoSizeTakesTheCaptionsWidth) {
   EXPECT_GT(w1, 20);
   EXPECT_GT(label->Width(), w1);
   EXPECT_EQ(label->Parent(), panel);
+}
+
+using dialogtest::PumpUntil;
+
+// Work that a click starts may let messages through (a decode, an Apply, a print): a click on
+// the same button taken meanwhile, with the real mouse, does not start it again beneath the
+// running one; once the work is done the button works again.
+TEST(Button, AClickWhileItsWorkRunsIsRefused) {
+  Application.Terminated = false;
+  TForm form(nullptr);
+  form.SetBounds(80, 80, 320, 140);
+  auto* button = new TButton(&form, &form, "Work", 20, 20, 100, 30);
+  form.FinishCreate();
+  form.Show();
+  SetForegroundWindow(form.Handle());
+  int ups = 0;
+  const auto before = Application.OnMessage;
+  Application.OnMessage = [&](MSG& m) {
+    if (m.message == WM_LBUTTONUP) ++ups;
+    return false;
+  };
+  int runs = 0;
+  button->OnClick = [&](TComponent*) {
+    if (++runs > 1) return;
+    // The work lets messages through until the user's second click has been taken.
+    const int seen = ups;
+    testsupport::MouseClick();
+    PumpUntil([&] { return ups > seen; });
+    Application.ProcessMessages();
+  };
+  const POINT at = testsupport::CentreOf(button->Handle());
+  testsupport::MouseTo(at);
+  ASSERT_TRUE(PumpUntil([&] { return testsupport::MouseAt(at); }));
+  int seen = ups;
+  testsupport::MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return runs > 0 && ups >= seen + 2; }));
+  Application.ProcessMessages();
+  EXPECT_EQ(runs, 1);
+  seen = ups;
+  testsupport::MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return ups > seen; }));
+  Application.ProcessMessages();
+  EXPECT_EQ(runs, 2);
+  Application.OnMessage = before;
 }

@@ -358,6 +358,19 @@ LRESULT TWindow::WndProc(UINT message, WPARAM w, LPARAM l) {
 void TWindow::Click() {
   if (OnClick) OnClick(this);
 }
+
+bool TWindow::ClickOnce() {
+  if (life_->clicking) return false;
+  // Kept by the click: the handler may free the button.
+  const std::shared_ptr<Life> life = life_;
+  struct Running {
+    Life& life;
+    ~Running() { life.clicking = false; }
+  } running{*life};
+  life->clicking = true;
+  if (OnClick) OnClick(this);
+  return life->alive;
+}
 void TWindow::DblClick() {
   if (OnDblClick) OnDblClick(this);
 }

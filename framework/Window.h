@@ -143,6 +143,14 @@ class TWindow : public TComponent {
   LRESULT DefaultProc(UINT message, WPARAM w, LPARAM l);
 
   virtual void Click();
+  // For buttons: runs OnClick unless the button's OnClick is running already. Work that a click
+  // starts may let messages through, and a click taken meanwhile would start the same work again
+  // beneath the running one (a second decode, Apply or print on what the first is using); the
+  // button is unavailable until its handler has returned. True when OnClick ran and the button
+  // still exists.
+  bool ClickOnce();
+  // OnClick of this button is running now, further down the stack.
+  bool ClickRunning() const { return life_->clicking; }
   virtual void DblClick();
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
@@ -158,6 +166,8 @@ class TWindow : public TComponent {
     int busy = 0;
     bool pendingFree = false;
     bool alive = true;
+    // OnClick is running (it may let messages through: work a click starts).
+    bool clicking = false;
   };
   static LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM w, LPARAM l);
   LRESULT Dispatch(UINT message, WPARAM w, LPARAM l);

@@ -62,12 +62,9 @@ TViewerForm::~TViewerForm() {
   if (ViewerForm != this) return;
   // The other windows' views read this window's database: they go first.
   for (TForm* f : Screen.Forms)
-    if (auto* other = dynamic_cast<TViewerForm*>(f); other && other != this) {
-      other->ThumbView.reset();
-      other->ThumbLink.reset();
-    }
-  ThumbView.reset();
-  ThumbLink.reset();
+    if (auto* other = dynamic_cast<TViewerForm*>(f); other && other != this)
+      other->DropThumbView();
+  DropThumbView();
   Thumbnails.reset();
   UnregisterAllFormats();
   ViewerForm = nullptr;

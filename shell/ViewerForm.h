@@ -92,9 +92,10 @@ class TViewerForm : public TForm, public tViewerSettings {
   std::string ChangedFolder;
   // The thumbnail database (first window, browsing only); its master switch follows btnMaster.
   std::unique_ptr<tThumbnails> Thumbnails;
-  // The file list's side of the folder's view, and the view (browsing windows).
-  std::unique_ptr<tThumbListHost> ThumbLink;
-  std::unique_ptr<tDirectoryView> ThumbView;
+  // The file list's side of the folder's view, and the view (browsing windows). Shared with a
+  // thumbnail step that is running: one let go meanwhile goes once that step has unwound.
+  std::shared_ptr<tThumbListHost> ThumbLink;
+  std::shared_ptr<tDirectoryView> ThumbView;
   // The thumbnail chain: its state, pending folder change and scan index.
   std::unique_ptr<tThumbPipeline> Thumbs;
   // A thumbnail pass is running (0 none): closing waits for it.
@@ -111,6 +112,8 @@ class TViewerForm : public TForm, public tViewerSettings {
   bool ShowsThumbnails() const;
   // A new view of the first window's database on the file list.
   void MakeThumbView();
+  // Lets the view and its link go; a step running on them ends without touching them again.
+  void DropThumbView();
   // The modifiers of the last key or mouse press in the file list, read as it arrived; only
   // the file list's own opening reads them.
   TShiftState ShiftState = 0;

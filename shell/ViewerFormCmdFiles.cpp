@@ -158,11 +158,14 @@ void TViewerForm::PrintFolderThumbnails(bool taggedOnly) {
   int orientation = s.GalleryOrientation;
   if (!ExecuteThumbPrintDialog(size, center, orientation)) return;
   s.GalleryOrientation = orientation;
+  // The print lets messages through between cells: the view it reads stays while it runs,
+  // even when the window takes a new one meanwhile.
+  const std::shared_ptr<tDirectoryView> view = ThumbView;
   std::vector<uint32_t> records;
-  if (!ThumbView->GetTaggedRecords(records, taggedOnly)) return;
+  if (!view || !view->GetTaggedRecords(records, taggedOnly)) return;
   Printer().SetOrientation(orientation == poLandscape ? poLandscape : poPortrait);
   const std::string program = LoadResString(sProgramName);
-  PrintThumbnails(*ThumbView, records,
+  PrintThumbnails(*view, records,
                   Format("%s catalog of %s    %%s", {program, Orvex_FileList1->Directory()}),
                   Format("%s catalog", {program}), this, center, size);
 }

@@ -151,6 +151,11 @@ class TViewerFormThumbs : public tThumbPipelineHost, public tThumbPipelineView {
     if (shown) form_.ToggleThumbnailDisplay();
   }
   tThumbPipelineView* View() override { return form_.ThumbView ? this : nullptr; }
+  std::shared_ptr<void> Keep() override {
+    return std::make_shared<std::pair<std::shared_ptr<tDirectoryView>,
+                                      std::shared_ptr<tThumbListHost>>>(form_.ThumbView,
+                                                                        form_.ThumbLink);
+  }
 
   // View.
   void OpenFolder() override {
@@ -197,14 +202,21 @@ void TViewerForm::OpenThumbnailDatabase() {
 
 void TViewerForm::MakeThumbView() {
   tThumbnails* db = ViewerForm ? ViewerForm->Thumbnails.get() : nullptr;
-  ThumbView.reset();
-  ThumbLink.reset();
+  DropThumbView();
   if (!db) return;
   auto link = std::make_unique<TThumbListLink>(*Orvex_FileList1, db->BoxSize());
   TThumbListLink* linked = link.get();
   ThumbLink = std::move(link);
   ThumbView = std::make_unique<tDirectoryView>(*db, linked);
   ThumbView->OnItemAdded = [this] { Thumbs->ShowThumbStatus(); };
+}
+
+void TViewerForm::DropThumbView() {
+  // A step decoding beneath this call (its messages let the user in) learns here that it was
+  // left; it holds the view and link it works on until it has unwound.
+  if (ThumbView) ThumbView->EndUpdate();
+  ThumbView.reset();
+  ThumbLink.reset();
 }
 
 bool TViewerForm::IsClosing() const {

@@ -8,9 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "foundation/DialogDriver_test.h"
 #include "foundation/uFiles.h"
+#include "foundation/uPlatform.h"
 #include "framework/Application.h"
 #include "framework/Text.h"
 #include "thumbnails/SlideShowWindow.h"
@@ -20,6 +23,7 @@
 #include "viewers/text/TextWindow.h"
 #include "viewers/zip/ZipForm.h"
 #include "shell/ScratchSettings_test.h"
+#include "tests/MouseInput.h"
 #include "tests/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -561,5 +565,109 @@ TEST(ViewerForm, TheThumbnailViewOfAFolderFillsIn) {
   EXPECT_FALSE(form->Closing);
   PumpUntilIdle(form);
   EXPECT_TRUE(form->Closing);
+  EndProgram();
+}
+
+namespace {
+// Runs messages one at a time, as the program's loop takes them, until done holds; false when it
+// did not within the time. A pass is a chain of posted messages that ProcessMessages would run to
+// its end before a test could look.
+bool StepUntil(const std::function<bool()>& done, int milliseconds = 120000) {
+  const DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
+  while (!done()) {
+    if (static_cast<int>(GetTickCount() - end) > 0) return false;
+    MSG msg;
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE))
+      PumpOne();
+    else
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+  return true;
+}
+
+// Opens the folder of the row above or below the current one in the folder list, with the keys
+// a user presses there (a double click with the mouse can turn into a drag of the folder under
+// Wine, whose late pointer reports move the pressed button). The keys come from a hand of their
+// own, another thread: they arrive while the program is in the middle of whatever it does, not
+// only between two of its messages. True once the window shows the folder.
+bool OpenNeighbourFolder(TOrvex_DirList& folders, WORD arrow, const std::function<bool()>& there) {
+  if (!folders.Focused()) folders.SetFocus();
+  std::thread hand([arrow] {
+    testsupport::KeyStroke(arrow);
+    testsupport::KeyStroke(VK_RETURN);
+  });
+  const bool shown = StepUntil(there);
+  hand.join();
+  return shown;
+}
+
+void AltF4() {
+  INPUT in[4] = {};
+  for (INPUT& i : in) i.type = INPUT_KEYBOARD;
+  in[0].ki.wVk = in[3].ki.wVk = VK_MENU;
+  in[1].ki.wVk = in[2].ki.wVk = VK_F4;
+  in[2].ki.dwFlags = in[3].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(4, in, sizeof in[0]);
+}
+}  // namespace
+
+// The user leaves a large folder with the mouse while its new pictures are being decoded, comes
+// back and leaves again, many times; then closes the window mid-pass. The decoder reports each
+// picture to the window, whose status text lets input through: a folder change taken there
+// used to free the decoder, and the view, under the running step.
+TEST(ViewerForm, LeavingAFolderWhileItsThumbnailsAreMadeIsSafe) {
+  UseScratchSettings("leave_mid_pass");
+  const fs::path root = testsupport::ScratchDir("leave_mid_pass");
+  const fs::path many = root / "many";
+  fs::create_directory(many);
+  constexpr int kPictures = 700;
+  const char* sources[] = {"png/basn2c08.png", "png/basi3p02.png", "png/basn0g08.png",
+                           "png/basn3p08.png"};
+  for (int i = 0; i < kPictures; ++i)
+    fs::copy_file(testsupport::TestData(sources[i % 4]),
+                  many / ("pic" + std::to_string(1000 + i) + ".png"));
+  Application.Terminated = false;
+  auto* form = Application.CreateForm<TViewerForm>();
+  form->SetBounds(20, 20, 630, 475);
+  form->Orvex_DirList1->SetDirectory(many.string());
+  form->Show();
+  SetForegroundWindow(form->Handle());
+  ASSERT_NE(form->ThumbView, nullptr);
+  TOrvex_DirList& folders = *form->Orvex_DirList1;
+  const std::string manyPath = RemoveBackslash(many.string());
+  const std::string rootPath = RemoveBackslash(root.string());
+  auto in = [&](const std::string& path) {
+    return Platform().CompareTextLocale(RemoveBackslash(folders.Directory()), path) == 0;
+  };
+  // Pictures of this visit are being decoded, with more to come.
+  auto midPass = [&] {
+    const tDirectoryView* view = form->ThumbView.get();
+    return in(manyPath) && form->ThumbState() == 2 && view &&
+           view->ItemCount - view->ItemCountAtBegin >= 3 &&
+           view->ItemCount < kPictures - 20;
+  };
+  // A pass begun beneath an abandoned step's pump may run to its end there, before this loop
+  // looks again: the folder has no new pictures left then, and the trips end.
+  auto done = [&] {
+    return form->ThumbState() == 0 && in(manyPath) &&
+           form->Orvex_FileList1->ThumbnailCount() == kPictures;
+  };
+  int trips = 0;
+  for (; trips < 12; ++trips) {
+    ASSERT_TRUE(StepUntil([&] { return midPass() || done(); }))
+        << "trip " << trips << ": " << form->StatusBar1->PanelText(3);
+    if (!midPass()) break;
+    // The parent's row is above the folder's; its only subfolder is below it.
+    ASSERT_TRUE(OpenNeighbourFolder(folders, VK_UP, [&] { return in(rootPath); })) << trips;
+    ASSERT_TRUE(OpenNeighbourFolder(folders, VK_DOWN, [&] { return in(manyPath); })) << trips;
+  }
+  EXPECT_GE(trips, 1);
+  // Closing midway is refused until the pass ends, and then carried out; every picture of the
+  // folder then has one record and one thumbnail.
+  ASSERT_TRUE(StepUntil([&] { return midPass() || done(); }));
+  AltF4();
+  ASSERT_TRUE(StepUntil([&] { return form->ThumbState() == 0 && form->Closing; }));
+  EXPECT_EQ(form->Orvex_FileList1->ThumbnailCount(), kPictures);
+  EXPECT_EQ(form->Thumbnails->ActiveCount(), static_cast<uint32_t>(kPictures));
   EndProgram();
 }

@@ -30,6 +30,8 @@ void tThumbPipeline::Next(uintptr_t pass) {
   host_.ProcessMessages();
   tThumbPipelineView* view = host_.View();
   if (host_.IsClosing() || !view || pass != Pass) return;
+  // Showing lets messages through: the window may let its view go among them.
+  const std::shared_ptr<void> kept = view->Keep();
   if (ScanIndex < view->StoredCount()) {
     // Counted before it is shown: showing lets other messages through, and a restart among
     // them begins again at 0.
@@ -64,8 +66,14 @@ void tThumbPipeline::Build(uintptr_t pass) {
   host_.ProcessMessages();
   tThumbPipelineView* view = host_.View();
   if (host_.IsClosing() || ThumbState != kUpdating || !view || pass != Pass) return;
-  const bool more = view->UpdateStep();
-  if (pass != Pass) return;  // restarted while the entry was decoded
+  bool more;
+  {
+    // The decoder's messages let the user in: a folder change or a new view among them leaves
+    // this step, which must still unwind through the view it began on.
+    const std::shared_ptr<void> kept = view->Keep();
+    more = view->UpdateStep();
+  }
+  if (pass != Pass) return;  // restarted or reset while the entry was decoded
   if (more) {
     host_.Post(WM_THUMBS_BUILD, Pass);
     return;
@@ -91,7 +99,10 @@ void tThumbPipeline::MakeThumbnailsNow() {
 
 void tThumbPipeline::GraphicProgress(uintptr_t wParam) {
   if (wParam & 1) return;  // a partial picture: the whole one follows
-  if (tThumbPipelineView* view = host_.View()) view->AddNewThumbnail();
+  if (tThumbPipelineView* view = host_.View()) {
+    const std::shared_ptr<void> kept = view->Keep();
+    view->AddNewThumbnail();
+  }
 }
 
 void tThumbPipeline::FolderChanged() {
@@ -105,6 +116,9 @@ void tThumbPipeline::FolderChanged() {
 }
 
 void tThumbPipeline::Reset() {
+  // The running pass, if any, is over: its steps still queued, or unwinding beneath this call,
+  // do nothing more; the pass that follows starts afresh.
+  ++Pass;
   host_.ResetView();
   host_.Post(WM_THUMBS_START, 0);
 }

@@ -5,6 +5,7 @@
 // The window answers tThumbPipelineHost; the folder's view answers tThumbPipelineView.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "foundation/uMessages.h"
@@ -27,6 +28,9 @@ class tThumbPipelineView {
   // The item count at BeginUpdate, and now.
   virtual int ItemCountAtBegin() = 0;
   virtual int ItemCount() = 0;
+  // What the view's calls work on, kept alive by the holder: a step lets messages through, and
+  // the window may replace its view among them; the old one must outlive the step.
+  virtual std::shared_ptr<void> Keep() { return nullptr; }
 };
 
 class tThumbPipelineHost {

@@ -288,6 +288,7 @@ void tDirectoryView::OpenFolder(const std::string& folder, const std::string& vo
 }
 
 void tDirectoryView::BeginUpdate() {
+  EndUpdate();
   stale_ = records_;
   ItemCountAtBegin = ItemCount;
   counters_ = {};
@@ -302,10 +303,13 @@ void tDirectoryView::BeginUpdate() {
 }
 
 void tDirectoryView::EndUpdate() {
+  ++turn_;
   scanning_ = false;
   found_.clear();
   foundAt_ = 0;
   stale_.clear();
+  // A decode running beneath: a decoder that can stop early does, and its step drops it.
+  if (decoder_) decoder_->Abort = 1;
   decoder_.reset();
 }
 
@@ -345,31 +349,32 @@ bool tDirectoryView::UpdateStep(intptr_t window) {
     return true;
   }
   const std::string path = AddBackslash(Folder) + item.Name;
-  decoder_ = scanner_->Identify(path);
-  if (!decoder_) {
+  std::shared_ptr<tGraphicID> decoder = scanner_->Identify(path);
+  if (!decoder) {
     ++counters_.NotIdentified;
     return true;
   }
-  if (decoder_->FormatId == fmtICO && !AllowIcons) {
-    decoder_.reset();
-    return true;
-  }
+  if (decoder->FormatId == fmtICO && !AllowIcons) return true;
   ++counters_.Stored;
   decoding_ = item;
   decoderStored_ = false;
+  decoder_ = decoder;
+  const uint64_t turn = turn_;
   try {
-    scanner_->Decode(*decoder_, window);
+    scanner_->Decode(*decoder, window);
+    // Left meanwhile: what the view holds now is the next folder's or scan's.
+    if (turn != turn_) return true;
     // No window took the decoder's message: store the finished picture here, or the record of
     // a picture that failed before its first row (it delivers no image, only its error).
-    if (decoder_->ImageCount > 0 || decoder_->ErrorCode != 0 || !decoder_->ErrorText.empty())
+    if (decoder->ImageCount > 0 || decoder->ErrorCode != 0 || !decoder->ErrorText.empty())
       AddNewThumbnail();
   } catch (const EInOutError&) {
-    decoder_.reset();
+    if (turn == turn_) decoder_.reset();
     throw;
   } catch (const std::exception&) {
     // A picture that cannot be shrunk or mapped gets no record, like one that cannot be read.
   }
-  decoder_.reset();
+  if (turn == turn_) decoder_.reset();
   return true;
 }
 

@@ -116,9 +116,11 @@ class tDirectoryView : public tThumbnailView {
                   int driveType);
   void BeginUpdate();
   // Handles one directory entry; false once the folder is done (the vanished records are
-  // purged then).
+  // purged then). The decoder's messages to the window let the user's input through: a step
+  // during which the view was opened on another folder, began or ended a scan, ends without
+  // touching the view again (its decoder goes with it).
   bool UpdateStep(intptr_t window);
-  // Abandons a running scan.
+  // Abandons a running scan, and a step that is decoding beneath this call.
   void EndUpdate();
   void PurgeVanished();
 
@@ -178,7 +180,11 @@ class tDirectoryView : public tThumbnailView {
   std::vector<tFoundItem> found_;
   size_t foundAt_ = 0;
   bool scanning_ = false;
-  std::unique_ptr<tGraphicID> decoder_;
+  // Counts OpenFolder, BeginUpdate and EndUpdate: a step compares it after its decode.
+  uint64_t turn_ = 0;
+  // The picture being decoded; its step holds it too, so a turn meanwhile frees it only once
+  // that step has unwound out of the decoder.
+  std::shared_ptr<tGraphicID> decoder_;
   tFoundItem decoding_;
   bool decoderStored_ = false;
   tCounters counters_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "imaging/formats/gJPG.h"
@@ -150,6 +151,66 @@ TEST_F(ThumbViewTest, APictureThatFailsBeforeItsFirstRowIsRecordedWithItsError) 
     found = true;
   }
   EXPECT_TRUE(found);
+}
+
+namespace {
+// The window that the decoder reports to; its handler stores the picture, and the view's status
+// callback lets the user's input through, which the test plays there.
+class tWindowPlatform : public tPlainPlatform {
+ public:
+  std::function<void(unsigned message, uintptr_t wparam)> OnMessage;
+  intptr_t SendWindowMessage(intptr_t, unsigned message, uintptr_t wparam, intptr_t) override {
+    if (OnMessage) OnMessage(message, wparam);
+    return 0;
+  }
+};
+}  // namespace
+
+// The user leaves the folder (another folder opened, the scan ended or begun afresh) while a
+// picture is being decoded and its status text lets messages through: the step that was
+// decoding ends without touching the view again, and the view holds what the user went to.
+TEST_F(ThumbViewTest, LeavingWhileAPictureIsDecodedEndsThatStep) {
+  MakeFolder("thumbview_leave");
+  Copy("png/basn2c08.png", "sub/inner.png");
+  tWindowPlatform platform;
+  SetPlatform(&platform);
+  struct Case {
+    const char* what;
+    std::function<void(tDirectoryView&)> leave;
+    int items;  // the view's items afterwards, and the pictures stored and added to the list
+    unsigned stored;
+  };
+  const std::string sub = Pics() + "/sub";
+  const Case cases[] = {
+      {"another folder", [&](tDirectoryView& v) { v.OpenFolder(sub, "", 0, 3); }, 0, 1},
+      {"scan ended", [](tDirectoryView& v) { v.EndUpdate(); }, 1, 1},
+      // The new scan finds the first picture stored and makes the other two.
+      {"scan begun again", [](tDirectoryView& v) { v.BeginUpdate(); }, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tThumbnails db((dir_ / (std::string(c.what) + ".thm")).string());
+    tListHost host;
+    for (const char* name : {"a.png", "b.gif", "c.jpg"}) host.Add(name);
+    auto view = View(db, &host);
+    platform.OnMessage = [&](unsigned message, uintptr_t wparam) {
+      if (message == WM_GRAPHIC_PROGRESS && (wparam & 1) == 0) view->AddNewThumbnail();
+    };
+    int left = 0;
+    view->OnItemAdded = [&] {
+      if (left++ == 0) c.leave(*view);
+    };
+    view->BeginUpdate();
+    while (view->UpdateStep(1)) {
+    }
+    EXPECT_EQ(left, static_cast<int>(c.stored)) << "the step that was left added nothing more";
+    EXPECT_EQ(view->ItemCount, c.items);
+    EXPECT_EQ(db.RecordCount(), c.stored);
+    EXPECT_EQ(host.images.size(), c.stored);
+    EXPECT_FALSE(view->Scanning());
+    platform.OnMessage = nullptr;
+  }
+  SetPlatform(&plain_);
 }
 
 // Records the size of every picture the scan decodes.
