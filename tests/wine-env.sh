@@ -152,6 +152,19 @@ wine_prefix_ready() {
   [ "$kind" = win64 ] || [ -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]
 }
 
+# Wine links the prefix's Desktop, Documents, Pictures and the like to the user's own folders in
+# the home folder: what a program does there would reach the user's files. The prefix keeps
+# folders of its own in their place (Wine makes the links again only when it updates the prefix:
+# tests/wine-session calls this after each wineboot).
+wine_prefix_own_folders() {
+  local link
+  for link in "$WINEPREFIX"/drive_c/users/*/* "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Microsoft/Windows/*; do
+    [ -L "$link" ] || continue
+    case $(readlink -f "$link") in "$WINEPREFIX"/*) continue ;; esac
+    rm -f "$link" && mkdir -p "$link"
+  done
+}
+
 # Makes the prefix again when it is missing or of the other kind. Runs where Wine works (inside
 # the qemu namespace in mode 2) and under an X server.
 make_wine_prefix() {
