@@ -9,7 +9,9 @@
 #   3 wine64  neither: only the 64-bit programs run, through wine64 directly; the 32-bit ones are
 #             counted as not run.
 # TAVIS_WINE_HIDE32=1 hides the 32-bit loader from the probe, to try modes 2 and 3 anywhere.
-: "${TAVIS_ROOT:?}"
+# The checkout that holds this file, unless the caller says otherwise.
+: "${TAVIS_ROOT:=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
+export TAVIS_ROOT
 export WINEPREFIX="${TAVIS_WINEPREFIX:-$TAVIS_ROOT/build/wineprefix}"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
