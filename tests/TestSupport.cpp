@@ -144,8 +144,14 @@ std::string WithUnixPaths(const std::string& command) {
 
 bool HaveTools() {
 #ifdef _WIN32
-  // Under Wine a Windows program starts Debian's own programs as they are (Run below).
-  static const bool have = !UnixFileName(fs::temp_directory_path()).empty() && Run("true") == 0;
+  // Under Wine a Windows program starts Debian's own programs as they are (Run below), but each
+  // start costs 50 to 500 ms there: the checks take the program past its time limit in a loaded
+  // run, so they run under Wine only when asked (TAVIS_UNIX_TOOLS=1); every run has them natively.
+  static const bool have = [] {
+    const char* asked = std::getenv("TAVIS_UNIX_TOOLS");
+    return asked && std::string(asked) == "1" && !UnixFileName(fs::temp_directory_path()).empty() &&
+           Run("true") == 0;
+  }();
   return have;
 #else
   return true;

@@ -19,8 +19,8 @@ std::filesystem::path ScratchDir(const std::string& name);
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& data);
 
-// True where the reference tools can run: natively, and under Wine, where Run starts them
-// through Debian's shell with the command's Windows paths given their Unix names.
+// True where the reference tools run: natively, and under Wine when TAVIS_UNIX_TOOLS=1, where
+// Run starts them through Debian's shell with the command's Windows paths given their Unix names.
 bool HaveTools();
 // True when the named program is on PATH.
 bool HaveTool(const std::string& program);
