@@ -162,8 +162,11 @@ int wmain(int argc, wchar_t** argv) {
     DispatchMessageW(&m);
   }
   const double total = MillisecondsSinceStart(), cpu = CpuMilliseconds();
+  const double paintedAt = UnixEpochMilliseconds();
   const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t(3);
   std::printf("first full paint: %.0f ms (%dx%d), cpu %.0f ms\n", total, width, height, cpu);
+  // For the time from outside: the start of the whole process, Wine's own included.
+  std::printf("painted at: %.3f ms since 1970\n", paintedAt);
   std::printf("peak memory: %.1f MB, picture %.1f MB\n", PeakMegabytes(),
               stride * height / 1048576.0);
   return 0;

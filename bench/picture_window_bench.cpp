@@ -1,7 +1,9 @@
 // Time from the process's start to the first full paint of a picture in its window: the program
 // starts, registers the formats, opens the file in a picture window and decodes it; the time is
-// taken when the window has painted the whole picture. Prints "first full paint: N ms", the
-// process's peak memory against the picture's size, and with --steps where the time went.
+// taken when the window has painted the whole picture. Prints "first full paint: N ms" (since
+// the creation time Wine records, which leaves out Wine's start before it), the wall clock at
+// that moment ("painted at", for a script that timed the start from outside), the process's
+// peak memory against the picture's size, and with --steps where the time went.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -93,11 +95,14 @@ int wmain(int argc, wchar_t** argv) {
     if (Application.Terminated) return 1;
   }
   const double total = MillisecondsSinceStart(), cpu = CpuMilliseconds();
+  const double paintedAt = UnixEpochMilliseconds();
   if (sent) UnhookWindowsHookEx(sent);
   if (posted) UnhookWindowsHookEx(posted);
   const double picture = w->Decoder->Bitmap ? w->Decoder->Bitmap->FileSize / 1048576.0 : 0;
   std::printf("first full paint: %.0f ms (%dx%d), cpu %.0f ms\n", total, w->Decoder->Width,
               w->Decoder->Height, cpu);
+  // For the time from outside: the start of the whole process, Wine's own included.
+  std::printf("painted at: %.3f ms since 1970\n", paintedAt);
   std::printf("peak memory: %.1f MB, picture %.1f MB\n", PeakMegabytes(),
               picture);
   if (showSteps)

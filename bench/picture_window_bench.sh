@@ -3,8 +3,11 @@
 # to the first full paint of a 24-megapixel JPEG in its picture window, under Wine, against the
 # same file's decode by libjpeg-turbo's djpeg (native) and against a bare Windows program that
 # decodes with the same libjpeg into a DIB section and paints it (the floor Wine sets), also
-# furnished with the picture window's buttons, status bar and scrolling box, in one run; then the same for the 150x103 test photo, whose time is the fixed cost. The large picture
+# furnished with the picture window's buttons, status bar and scrolling box; then the same for
+# the 150x103 test photo, whose time is the fixed cost. The large picture
 # is the test photo enlarged to 6000x4000 with a little noise, stored by cjpeg at quality 90.
+# Every program is a whole process timed from outside, in turn with the others; medians are
+# given beside the best.
 # Usage: bench/picture_window_bench.sh [runs] [preset]   (by default the one this machine runs)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,44 +34,75 @@ wine_choose_mode || exit 1
 cmake --build --preset "$preset" --target picture_window_bench picture_floor_bench >/dev/null
 ours=build/$preset/bench/picture_window_bench.exe
 floor=build/$preset/bench/picture_floor_bench.exe
-# Each program alternately, a fresh process each run, so that both meet the same load.
+# Every run in turn (ours, the bare program, the furnished one, djpeg), a fresh process each, so
+# that all meet the same load. Each is timed from outside, on one clock: from just before the
+# process is started to the moment the program reports its first full paint (the wall clock it
+# prints), or to djpeg's end; Wine's own start before it records the process's creation counts.
 tests/wine-session bash -c '
+  micro() { echo "${1/./}"; }  # EPOCHREALTIME, or ms with three decimals, in microseconds
   for f in "$1" "$2"; do
     win=$(echo "Z:$f" | tr / \\\\)
     for i in $(seq "$3"); do
-      echo "== ours $f"; tests/wine-exec "$4" "$win"
-      echo "== floor $f"; tests/wine-exec "$5" "$win"
-      echo "== furnished $f"; tests/wine-exec "$5" "$win" --furnished
+      for who in ours floor furnished djpeg; do
+        echo "== $who $f"
+        t0=$(micro "$EPOCHREALTIME")
+        case $who in
+          ours) out=$("$WINE" "$4" "$win" | tr -d "\r") ;;
+          floor) out=$("$WINE" "$5" "$win" | tr -d "\r") ;;
+          furnished) out=$("$WINE" "$5" "$win" --furnished | tr -d "\r") ;;
+          djpeg) djpeg -bmp -outfile /dev/null "$f"; out= ;;
+        esac
+        t1=$(micro "$EPOCHREALTIME")
+        echo "$out"
+        at=$(echo "$out" | sed -n "s/^painted at: \([0-9]*\.[0-9][0-9][0-9]\) ms since 1970/\1/p")
+        [ -n "$at" ] && t1=$(micro "$at")
+        [ $who = djpeg ] || [ -n "$at" ] || { echo "no paint reported"; continue; }
+        echo "whole process: $(( (t1 - t0 + 500) / 1000 )) ms"
+      done
     done
     # Where the time went, from one more run with the hooks that watch the steps (they cost time).
-    echo "== steps $f"; tests/wine-exec "$4" "$win" --steps
+    echo "== steps $f"; "$WINE" "$4" "$win" --steps
   done' bench "$photo" "$small" "$runs" "$ours" "$floor" | tee "$dir/picture_window.txt"
-# best: field (ms or MB) of one program's runs on one file, the least of them.
-best() {
-  awk -v who="$1" -v file="$2" -v what="$3" '
+# figure: the best ("min") or the median ("median") of one field (ms or MB) of one program's runs
+# on one file.
+figure() {
+  awk -v who="$1" -v file="$2" -v what="$3" -v how="$4" '
     /^== / { on = ($2 == who && $3 == file); next }
-    on && what == "ms" && /^first full paint:/ { v = $4 }
-    on && what == "cpu" && /^first full paint:/ { v = $(NF-1) }
-    on && what == "mb" && /^peak memory:/ { v = $3; sub(",", "", v) }
-    on && v != "" { if (min == "" || v + 0 < min + 0) min = v; v = "" }
-    END { print min }' "$dir/picture_window.txt"
+    on && what == "whole" && /^whole process:/ { v[n++] = $3 }
+    on && what == "created" && /^first full paint:/ { v[n++] = $4 }
+    on && what == "cpu" && /^first full paint:/ { v[n++] = $(NF-1) }
+    on && what == "mb" && /^peak memory:/ { x = $3; sub(",", "", x); v[n++] = x }
+    END {
+      if (n == 0) { print "-"; exit }
+      for (i = 0; i < n; i++) for (j = i + 1; j < n; j++) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
+      if (how == "min") print v[0]
+      else if (n % 2) print v[(n - 1) / 2]
+      else printf "%.0f\n", (v[n / 2 - 1] + v[n / 2]) / 2
+    }' "$dir/picture_window.txt"
 }
-djpeg_ms() {
-  hyperfine -N --warmup 1 --runs "$runs" --export-json "$dir/djpeg.json" \
-    "djpeg -bmp -outfile /dev/null $1" >/dev/null 2>&1
-  python3 -c "import json; r=json.load(open('$dir/djpeg.json'))['results'][0]; print(round(min(r['times'])*1000), round((r['user']+r['system'])*1000))"
-}
+ratio() { python3 -c "print(round($1/$2, 2))"; }
 picture_mb=$(sed -n "s/^peak memory: .*picture \([0-9.]*\) MB/\1/p" "$dir/picture_window.txt" | head -n1)
 for f in "$photo" "$small"; do
-  read -r theirs theircpu < <(djpeg_ms "$f")
-  o=$(best ours "$f" ms) fl=$(best floor "$f" ms) fu=$(best furnished "$f" ms)
-  ratio() { python3 -c "print(round($1/$2, 2))"; }
-  echo "== $(basename "$f"): start to first full paint (best of $runs) ours ${o} ms, bare program" \
-    "${fl} ms, furnished ${fu} ms, djpeg -bmp ${theirs} ms; ratio to djpeg $(ratio "$o" "$theirs")" \
-    "(bare program $(ratio "$fl" "$theirs"), furnished $(ratio "$fu" "$theirs"))"
-  echo "   processor time: ours $(best ours "$f" cpu) ms, bare program $(best floor "$f" cpu) ms," \
-    "furnished $(best furnished "$f" cpu) ms, djpeg ${theircpu} ms (mean)"
-  echo "   peak memory: ours $(best ours "$f" mb) MB, bare program $(best floor "$f" mb) MB," \
-    "furnished $(best furnished "$f" mb) MB"
+  echo "== $(basename "$f"), $runs runs each in turn: start to first full paint, timed from outside," \
+    "median (best)"
+  line="  " mline="  ratio to djpeg, median (best against best):"
+  dm=$(figure djpeg "$f" whole median) db=$(figure djpeg "$f" whole min)
+  for who in ours floor furnished djpeg; do
+    label=$who
+    [ $who = floor ] && label="bare program"
+    m=$(figure $who "$f" whole median) b=$(figure $who "$f" whole min)
+    line+=" $label $m ($b) ms;"
+    [ $who = djpeg ] || mline+=" $label $(ratio "$m" "$dm") ($(ratio "$b" "$db"));"
+  done
+  echo "$line"
+  echo "$mline"
+  echo "  from the creation time Wine records, median (best): ours $(figure ours "$f" created median)" \
+    "($(figure ours "$f" created min)) ms, bare program $(figure floor "$f" created median)" \
+    "($(figure floor "$f" created min)) ms, furnished $(figure furnished "$f" created median)" \
+    "($(figure furnished "$f" created min)) ms"
+  echo "  processor time, median: ours $(figure ours "$f" cpu median) ms, bare program" \
+    "$(figure floor "$f" cpu median) ms, furnished $(figure furnished "$f" cpu median) ms"
+  echo "  peak memory, median: ours $(figure ours "$f" mb median) MB, bare program" \
+    "$(figure floor "$f" mb median) MB, furnished $(figure furnished "$f" mb median) MB"
 done
-echo "   (the large picture holds ${picture_mb} MB)"
+echo "  (the large picture holds ${picture_mb} MB)"

@@ -1,5 +1,6 @@
 // What a Windows benchmark program reports about its own process: the time since the process
-// was created, the processor time it has used, and its peak working set.
+// was created, the processor time it has used, its peak working set, and the wall clock, which
+// a script outside compares with its own clock from before it started the program.
 #pragma once
 #include <windows.h>
 
@@ -16,6 +17,13 @@ inline double MillisecondsSinceStart() {
   GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
   GetSystemTimeAsFileTime(&now);
   return static_cast<double>(FileTimeTicks(now) - FileTimeTicks(created)) / 10000.0;
+}
+
+// The wall clock in ms since 1970 (under Wine the Unix clock, as bash's EPOCHREALTIME reads it).
+inline double UnixEpochMilliseconds() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return static_cast<double>(FileTimeTicks(now) - 116444736000000000ull) / 10000.0;
 }
 
 // User and kernel time of this process: on a loaded machine the fairer figure.

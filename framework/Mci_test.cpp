@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <mmsystem.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "framework/Application.h"
 #include "tests/TestSupport.h"
@@ -126,19 +129,45 @@ TEST(MciPlayer, PlaysToTheEndAndNotifies) {
       } else {
         EXPECT_GT(furthest + 500, player->Length());
       }
-    } else if (started && notes) {
-      std::printf("[ note ] play without a sound server reported %d\n", static_cast<int>(last));
     } else {
-      std::printf("[ note ] play without a sound server: %s\n",
-                  started ? "no notification" : player->ErrorMessage().c_str());
+      // Without a sound server nothing says whether a play should succeed: the machine may
+      // have an output of its own, or none, and either answer is right.
+      GTEST_SKIP() << "no sound server (run in tests/with-sound-server.sh): the play of " << file
+                   << " was not checked ("
+                   << (!started ? "refused: " + player->ErrorMessage()
+                       : notes  ? "it reported " + std::to_string(static_cast<int>(last))
+                                : std::string("no notification"))
+                   << ")";
     }
   }
 }
 
+// The volume of wave output device 0, as the media window's slider reads it. Beside a sound
+// server there is a device; Wine then reads and sets a volume only through an open device, not
+// by the device's number (the slider stays disabled): that skip names Wine's answer.
 TEST(MciPlayer, OutputVolume) {
   auto player = CreateMciPlayer();
   uint32_t before = 0;
-  if (!player->OutputVolume(false, before)) GTEST_SKIP() << "no wave output device";
+  const UINT devices = waveOutGetNumDevs();
+  if (AudioExpected()) {
+    ASSERT_GT(devices, 0u) << "a sound server runs but Wine has no wave output";
+  }
+  if (devices == 0) GTEST_SKIP() << "no wave output device";
+  if (!player->OutputVolume(false, before)) {
+    DWORD v = 0;
+    const MMRESULT byNumber = waveOutGetVolume(reinterpret_cast<HWAVEOUT>(0), &v);
+    // The same device opened: its volume reads there.
+    HWAVEOUT open = nullptr;
+    WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
+    MMRESULT opened = waveOutOpen(&open, 0, &format, 0, 0, CALLBACK_NULL), throughOpen = opened;
+    if (opened == MMSYSERR_NOERROR) {
+      throughOpen = waveOutGetVolume(open, &v);
+      waveOutClose(open);
+    }
+    GTEST_SKIP() << "Wine cannot read the wave output volume by device number: waveOutGetVolume "
+                 << "of device 0 gives error " << byNumber << " with " << devices
+                 << " wave output device(s), and " << throughOpen << " through the device opened";
+  }
   EXPECT_TRUE(player->SetOutputVolume(false, 0x40004000u));
   uint32_t now = 0;
   EXPECT_TRUE(player->OutputVolume(false, now));

@@ -98,24 +98,30 @@ TEST(ViewerFormCommands, DeleteKeys) {
 }
 
 // Removable and network drives have no recycle bin: plain Delete deletes, and the shell still
-// asks first. Drive letters of those kinds, as Wine makes them from its configuration.
+// asks first. Drive letters of those kinds, as Wine makes them from its configuration; each
+// drive's folder is gone once the drive is (the window left the process's current folder on it).
 TEST(ViewerFormCommands, DeleteOnRemovableAndNetworkDrivesAsksAndDeletes) {
   for (const UINT type : {UINT{DRIVE_REMOVABLE}, UINT{DRIVE_REMOTE}, UINT{DRIVE_CDROM}}) {
     SCOPED_TRACE(type);
-    testsupport::tWineDrive drive('R', type);
-    ASSERT_TRUE(drive.Ok()) << "Wine did not make drive R: of this type";
-    fs::create_directories(drive.UnixRoot() / "trip");
-    testsupport::WriteFile(drive.UnixRoot() / "trip" / "old.txt", std::vector<uint8_t>(10, 'o'));
-    testsupport::WriteFile(drive.UnixRoot() / "trip" / "new.txt", std::vector<uint8_t>(10, 'n'));
-    Window w(fs::path("R:\\trip"));
-    ASSERT_EQ(w.Files().Count(), 2);
-    EXPECT_FALSE(w.form->MayRecycleHere());
-    EXPECT_TRUE(DeleteAnswering(w, "old.txt", "&Yes"));
-    EXPECT_FALSE(Exists(drive.UnixRoot() / "trip" / "old.txt"));
-    EXPECT_TRUE(Exists(drive.UnixRoot() / "trip" / "new.txt"));
-    // Answered No, the shell keeps the file.
-    EXPECT_TRUE(DeleteAnswering(w, "new.txt", "&No"));
-    EXPECT_TRUE(Exists(drive.UnixRoot() / "trip" / "new.txt"));
+    fs::path root;
+    {
+      testsupport::tWineDrive drive('R', type);
+      root = drive.UnixRoot();
+      ASSERT_TRUE(drive.Ok()) << "Wine did not make drive R: of this type";
+      fs::create_directories(root / "trip");
+      testsupport::WriteFile(root / "trip" / "old.txt", std::vector<uint8_t>(10, 'o'));
+      testsupport::WriteFile(root / "trip" / "new.txt", std::vector<uint8_t>(10, 'n'));
+      Window w(fs::path("R:\\trip"));
+      ASSERT_EQ(w.Files().Count(), 2);
+      EXPECT_FALSE(w.form->MayRecycleHere());
+      EXPECT_TRUE(DeleteAnswering(w, "old.txt", "&Yes"));
+      EXPECT_FALSE(Exists(root / "trip" / "old.txt"));
+      EXPECT_TRUE(Exists(root / "trip" / "new.txt"));
+      // Answered No, the shell keeps the file.
+      EXPECT_TRUE(DeleteAnswering(w, "new.txt", "&No"));
+      EXPECT_TRUE(Exists(root / "trip" / "new.txt"));
+    }
+    EXPECT_FALSE(Exists(root)) << "left behind: " << root.string();
   }
 }
 

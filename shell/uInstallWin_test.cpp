@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "foundation/DialogDriver_test.h"
 #include "foundation/uFiles.h"
@@ -107,10 +110,104 @@ tLink ReadLink(const std::string& file) {
   return out;
 }
 
+// One value of the registry as it was, put back (or taken away again) when the test ends.
+class tSavedRegValue {
+ public:
+  tSavedRegValue(const wchar_t* key, const wchar_t* name) : key_(key), name_(name) {
+    DWORD size = 0;
+    had_ = RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_ANY | RRF_NOEXPAND, &type_, nullptr,
+                        &size) == ERROR_SUCCESS;
+    data_.resize(size);
+    if (had_ && size)
+      had_ = RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_ANY | RRF_NOEXPAND, &type_,
+                          data_.data(), &size) == ERROR_SUCCESS;
+  }
+  ~tSavedRegValue() {
+    HKEY k = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, key_, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k,
+                        nullptr) != ERROR_SUCCESS)
+      return;
+    if (had_)
+      RegSetValueExW(k, name_, 0, type_, data_.data(), static_cast<DWORD>(data_.size()));
+    else
+      RegDeleteValueW(k, name_);
+    RegCloseKey(k);
+  }
+  tSavedRegValue(const tSavedRegValue&) = delete;
+  tSavedRegValue& operator=(const tSavedRegValue&) = delete;
+
+ private:
+  const wchar_t* key_;
+  const wchar_t* name_;
+  bool had_ = false;
+  DWORD type_ = REG_SZ;
+  std::vector<BYTE> data_;
+};
+
+const wchar_t kUserShellFolders[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+// The folders the shortcuts go to (the desktop, the Start menu and its Startup folder) are
+// folders of this program's own while it runs: Wine links the prefix's desktop to the user's,
+// and a test touches nothing of the user's. Set before the first test, since the shell keeps the
+// desktop's folder from its first use; the registry is put back and the folders removed at the
+// end.
+class tScratchShellFolders : public testing::Environment {
+ public:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tavis_install_shell_" + std::to_string(GetCurrentProcessId()));
+    for (const wchar_t* name : {L"Desktop", L"Start Menu", L"Startup"}) {
+      saved_.push_back(std::make_unique<tSavedRegValue>(kUserShellFolders, name));
+      const fs::path folder = dir_ / name;
+      fs::create_directories(folder);
+      const std::wstring path = folder.wstring();
+      HKEY k = nullptr;
+      if (RegCreateKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_SET_VALUE,
+                          nullptr, &k, nullptr) == ERROR_SUCCESS) {
+        RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                       static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(k);
+      }
+    }
+  }
+  void TearDown() override {
+    saved_.clear();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  static fs::path Folder(const char* name) { return dir_ / name; }
+
+ private:
+  static inline fs::path dir_;
+  std::vector<std::unique_ptr<tSavedRegValue>> saved_;
+};
+testing::Environment* const shellFolders =
+    testing::AddGlobalTestEnvironment(new tScratchShellFolders);
+
+// The shortcuts a test made are gone when it ends, also when it fails, and the Quick Launch
+// folder and the install folder are as they were.
+class tShortcutsRemoved {
+ public:
+  tShortcutsRemoved() = default;
+  ~tShortcutsRemoved() {
+    for (int k = 0; k < kShortcutKinds; ++k) RemoveShortcut(static_cast<TShortcutKind>(k));
+    SetInstallFolder("");
+  }
+  tShortcutsRemoved(const tShortcutsRemoved&) = delete;
+  tShortcutsRemoved& operator=(const tShortcutsRemoved&) = delete;
+
+ private:
+  tSavedRegValue quickLaunch_{
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\GrpConv\\MapGroups", L"Quick Launch"};
+};
+
 }  // namespace
 
 TEST(Install, ShortcutsAreMadeReadBackAndRemoved) {
   fs::path dir = testsupport::ScratchDir("install_shortcuts");
+  const tShortcutsRemoved removed;
+  EXPECT_EQ(ShortcutFile(skDesktop),
+            WideToUtf8((tScratchShellFolders::Folder("Desktop") / "Tavishore 32.lnk").wstring()));
   Touch(dir / "app" / "Tavishore 32.Exe");
   SetInstallFolder(WideToUtf8((dir / "app").wstring()));
   const std::string program = InstalledProgramFile();
@@ -151,6 +248,9 @@ TEST(Install, ShortcutsAreMadeReadBackAndRemoved) {
 // and under whatever file name it was installed (not the default "Program Files" place).
 TEST(Install, AShortcutFromTheOptionsDialogReachesTheRunningProgram) {
   fs::path dir = testsupport::ScratchDir("install_options");
+  const tShortcutsRemoved removed;
+  EXPECT_EQ(ShortcutFile(skDesktop),
+            WideToUtf8((tScratchShellFolders::Folder("Desktop") / "Tavishore 32.lnk").wstring()));
   Touch(dir / "Elsewhere" / "T32 viewer.exe");
   const std::string program = WideToUtf8((dir / "Elsewhere" / "T32 viewer.exe").wstring());
   RemoveShortcut(skDesktop);

@@ -1,5 +1,7 @@
 #include "tests/TestSupport.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -8,6 +10,10 @@
 
 #ifdef _WIN32
 #include <process.h>
+
+#include <atomic>
+
+#include "tests/UnixTools.h"
 #else
 #include <unistd.h>
 #endif
@@ -44,17 +50,39 @@ fs::path TestData(const std::string& relative) {
   return path;
 }
 
+namespace {
+// Removes a folder with all it holds. Read-only copies, which Windows will not delete, are made
+// writable first.
+void RemoveWhole(const fs::path& dir) {
+  std::error_code ec;
+  for (const auto& e : fs::recursive_directory_iterator(dir, ec))
+    fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);
+  fs::remove_all(dir, ec);
+}
+
+// The scratch folders this process made, removed as it ends (also after a failed test), so that
+// no run leaves them in the temporary folder.
+struct tScratchFolders {
+  std::vector<fs::path> made;
+  ~tScratchFolders() {
+    for (const fs::path& dir : made) RemoveWhole(dir);
+  }
+};
+tScratchFolders& ScratchFolders() {
+  static tScratchFolders folders;
+  return folders;
+}
+}  // namespace
+
 fs::path ScratchDir(const std::string& name) {
   // ctest runs test cases as parallel processes: each gets its own folder.
   fs::path dir = fs::temp_directory_path() /
                  ("tavis_test_" + name + "_" + std::to_string(CurrentProcessId()));
-  std::error_code ec;
-  // A folder left by an earlier run under the same process id (Wine reuses them) may hold
-  // read-only copies, which Windows will not delete: make them writable first.
-  for (const auto& e : fs::recursive_directory_iterator(dir, ec))
-    fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);
-  fs::remove_all(dir, ec);
+  // A folder left by an earlier run under the same process id (Wine reuses them) goes first.
+  RemoveWhole(dir);
   fs::create_directories(dir);
+  auto& made = ScratchFolders().made;
+  if (std::find(made.begin(), made.end(), dir) == made.end()) made.push_back(dir);
   return dir;
 }
 
@@ -68,9 +96,63 @@ void WriteFile(const fs::path& path, const std::vector<uint8_t>& data) {
   out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
+#ifdef _WIN32
+namespace {
+// The Unix name of a Windows path, also of one whose last folders are not made yet.
+std::string UnixPathOf(const std::string& windowsPath) {
+  fs::path path(windowsPath), rest;
+  for (int i = 0; i < 64 && !path.empty(); ++i) {
+    const std::string unix = UnixFileName(path);
+    if (!unix.empty()) return rest.empty() ? unix : unix + "/" + rest.generic_string();
+    if (path == path.parent_path()) break;
+    rest = rest.empty() ? path.filename() : path.filename() / rest;
+    path = path.parent_path();
+  }
+  return windowsPath;
+}
+
+// The command with each Windows path in it (a drive letter not inside a word, a colon and a
+// separator) given its Unix name: after a quote the path runs to the closing quote, else to the
+// next blank or shell sign.
+std::string WithUnixPaths(const std::string& command) {
+  std::string result;
+  size_t i = 0;
+  while (i < command.size()) {
+    const char c = command[i];
+    const bool drive = std::isalpha(static_cast<unsigned char>(c)) && i + 2 < command.size() &&
+                       command[i + 1] == ':' && (command[i + 2] == '\\' || command[i + 2] == '/') &&
+                       (i == 0 || !std::isalnum(static_cast<unsigned char>(command[i - 1])));
+    if (!drive) {
+      result += c;
+      ++i;
+      continue;
+    }
+    const char quote = i > 0 && (command[i - 1] == '\'' || command[i - 1] == '"') ? command[i - 1] : 0;
+    size_t end = i;
+    while (end < command.size() &&
+           (quote ? command[end] != quote
+                  : !std::isspace(static_cast<unsigned char>(command[end])) &&
+                        std::string("'\"<>|;&)").find(command[end]) == std::string::npos))
+      ++end;
+    result += UnixPathOf(command.substr(i, end - i));
+    i = end;
+  }
+  return result;
+}
+}  // namespace
+#endif
+
 bool HaveTools() {
 #ifdef _WIN32
-  return false;
+  // Under Wine a Windows program starts Debian's own programs as they are (Run below), but each
+  // start costs 50 to 500 ms there: the checks take the program past its time limit in a loaded
+  // run, so they run under Wine only when asked (TAVIS_UNIX_TOOLS=1); every run has them natively.
+  static const bool have = [] {
+    const char* asked = std::getenv("TAVIS_UNIX_TOOLS");
+    return asked && std::string(asked) == "1" && !UnixFileName(fs::temp_directory_path()).empty() &&
+           Run("true") == 0;
+  }();
+  return have;
 #else
   return true;
 #endif
@@ -82,9 +164,27 @@ bool HaveTool(const std::string& program) {
 
 int Run(const std::string& command, std::vector<uint8_t>* out) {
 #ifdef _WIN32
-  (void)command;
-  (void)out;
-  return -1;
+  // Under Wine: the command, its Windows paths given their Unix names, runs in Debian's shell;
+  // Wine cannot wait for a Unix program, so the shell writes the status last, whole (renamed).
+  static std::atomic<int> serial{0};
+  const fs::path dir = fs::temp_directory_path() /
+                       ("tavis_run_" + std::to_string(CurrentProcessId()) + "_" +
+                        std::to_string(serial++));
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir, ec);
+  const std::string unixDir = UnixFileName(dir);
+  if (out) out->clear();
+  if (unixDir.empty()) return -1;
+  const std::string script = "PATH=/usr/local/bin:/usr/bin:/bin\n( " + WithUnixPaths(command) +
+                             "\n) >'" + unixDir + "/out'\necho $? >'" + unixDir +
+                             "/status.new'\nmv '" + unixDir + "/status.new' '" + unixDir +
+                             "/status'\n";
+  WriteFile(dir / "run.sh", std::vector<uint8_t>(script.begin(), script.end()));
+  const std::string status = RunUnixForResult("/bin/sh", {unixDir + "/run.sh"}, dir / "status", 900);
+  if (out) *out = ReadFile(dir / "out");
+  fs::remove_all(dir, ec);
+  return status.empty() ? -1 : std::atoi(status.c_str());
 #else
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return -1;

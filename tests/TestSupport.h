@@ -1,5 +1,5 @@
 // Shared helpers for the tests: where the independent test files are, scratch folders,
-// and (natively) running Debian's reference tools.
+// and running Debian's reference tools (natively, or from Wine).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -19,7 +19,8 @@ std::filesystem::path ScratchDir(const std::string& name);
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& data);
 
-// True where the reference tools can run (the native build, not under Wine).
+// True where the reference tools run: natively, and under Wine when TAVIS_UNIX_TOOLS=1, where
+// Run starts them through Debian's shell with the command's Windows paths given their Unix names.
 bool HaveTools();
 // True when the named program is on PATH.
 bool HaveTool(const std::string& program);

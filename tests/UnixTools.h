@@ -40,7 +40,8 @@ inline std::string RunUnixForResult(const std::string& program, const std::vecto
     return "";
   // Wine does not fill in the process information for a Unix program: the handles there are
   // stale values that may name this program's own (its standard output), so they stay alone.
-  for (int i = 0; i < seconds * 10 && !std::filesystem::exists(result); ++i) Sleep(100);
+  // Most tools end within a few ms: look often.
+  for (int i = 0; i < seconds * 100 && !std::filesystem::exists(result); ++i) Sleep(10);
   const auto bytes = ReadFile(result);
   return std::string(bytes.begin(), bytes.end());
 }

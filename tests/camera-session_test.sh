@@ -23,10 +23,15 @@ failed=0
 check() {  # name, case, wanted status, arguments...
   local name=$1 case=$2 want=$3
   shift 3
-  env -u TAVIS_CAMERA PATH="$stubs/$case:$stubs:$PATH" "$root/tests/camera-session" "$@" \
-    >/dev/null 2>&1
+  : >"$stubs/failures"
+  env -u TAVIS_CAMERA PATH="$stubs/$case:$stubs:$PATH" TAVIS_SESSION_FAILURES="$stubs/failures" \
+    "$root/tests/camera-session" "$@" >/dev/null 2>&1
   local got=$?
   [ "$got" = "$want" ] || { echo "FAILED: $name: status $got, wanted $want"; failed=1; }
+  # The session that failed names itself for the run's summary.
+  if [ "$want" = 1 ] && ! grep -q '^camera: ' "$stubs/failures"; then
+    echo "FAILED: $name: the failure was not written for the run's summary"; failed=1
+  fi
 }
 check "expected camera, no namespace" nons 1 --expect-camera true
 check "by hand, no namespace" nons 0 true

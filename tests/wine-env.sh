@@ -9,7 +9,9 @@
 #   3 wine64  neither: only the 64-bit programs run, through wine64 directly; the 32-bit ones are
 #             counted as not run.
 # TAVIS_WINE_HIDE32=1 hides the 32-bit loader from the probe, to try modes 2 and 3 anywhere.
-: "${TAVIS_ROOT:?}"
+# The checkout that holds this file, unless the caller says otherwise.
+: "${TAVIS_ROOT:=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
+export TAVIS_ROOT
 export WINEPREFIX="${TAVIS_WINEPREFIX:-$TAVIS_ROOT/build/wineprefix}"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -150,6 +152,19 @@ wine_prefix_ready() {
   [ -f "$WINEPREFIX/.tavis-ready" ] && [ "$(cat "$WINEPREFIX/.tavis-ready")" = "$kind" ] || return 1
   # A prefix made by wine64 has an empty syswow64 folder: look for the 32-bit system files.
   [ "$kind" = win64 ] || [ -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]
+}
+
+# Wine links the prefix's Desktop, Documents, Pictures and the like to the user's own folders in
+# the home folder: what a program does there would reach the user's files. The prefix keeps
+# folders of its own in their place (Wine makes the links again only when it updates the prefix:
+# tests/wine-session calls this after each wineboot).
+wine_prefix_own_folders() {
+  local link
+  for link in "$WINEPREFIX"/drive_c/users/*/* "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Microsoft/Windows/*; do
+    [ -L "$link" ] || continue
+    case $(readlink -f "$link") in "$WINEPREFIX"/*) continue ;; esac
+    rm -f "$link" && mkdir -p "$link"
+  done
 }
 
 # Makes the prefix again when it is missing or of the other kind. Runs where Wine works (inside

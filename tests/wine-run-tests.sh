@@ -2,7 +2,10 @@
 # Runs inside tests/wine-session: each Windows test program given, under the session's Wine server.
 # Wine can exit 0 without running anything, so a program counts only by its own GoogleTest
 # summary. A 32-bit program where only 64-bit ones run is counted as not run, never as passed.
-# Writes "passed failed skipped notrun" totals to $TAVIS_WINE_TOTALS.
+# Writes "passed failed skipped notrun" totals to $TAVIS_WINE_TOTALS. Inside a print session
+# that expects its printer (TAVIS_PRINT_EXPECTED=1, tests/cups-session --expect-printer), a test
+# that skipped for want of a printer counts as failed: Wine did not see the session's printer.
+# A program may be named relative to the current folder.
 set -u
 TAVIS_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$TAVIS_ROOT/tests/wine-env.sh"
@@ -14,6 +17,8 @@ run_one() {
 }
 
 for exe in "$@"; do
+  # Each program runs in its own folder: a name relative to here would be lost there.
+  case $exe in /*) ;; *) exe=$PWD/$exe ;; esac
   name=${exe#$TAVIS_ROOT/build/}
   if [ "$TAVIS_WINE_MODE_USED" = 3 ] && exe_is_32bit "$exe"; then
     echo "NOT RUN: $name (32-bit; this machine runs only 64-bit Windows programs)"
@@ -41,6 +46,14 @@ for exe in "$@"; do
     bad=$((bad + 1))
   else
     p=${p:-0}; f=${f:-0}; s=${s:-0}
+    if [ "${TAVIS_PRINT_EXPECTED:-}" = 1 ]; then
+      unseen=$(grep -c '^no printer (run in tests/cups-session)' "$log")
+      if [ "$unseen" -gt 0 ]; then
+        echo "FAILED: $name: $unseen printing tests skipped for want of a printer inside the print session:"
+        grep -B1 -A2 '^no printer (run in tests/cups-session)' "$log" | grep '^\[  SKIPPED \]' | head -n 20
+        s=$((s - unseen)); f=$((f + unseen))
+      fi
+    fi
     passed=$((passed + p)); failed=$((failed + f)); skipped=$((skipped + s))
     echo "wine $name: $p passed, $f failed, $s skipped (exit $rc)"
     if [ "$f" != 0 ] || [ "$rc" != 0 ]; then

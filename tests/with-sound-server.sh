@@ -7,16 +7,21 @@
 # stopped however COMMAND ends. Without pulseaudio, or when the server does not start, the
 # command runs without sound (TAVIS_AUDIO unset, so the sound tests skip). With --expect-sound
 # (the full test run) those tests must not go unseen: either case fails the run after the
-# command, and so does a sink that heard nothing but silence.
+# command, and so does a sink that heard nothing but silence. A failure is also written, as
+# "sound: why", to the file named by TAVIS_SESSION_FAILURES when set, for the run's summary.
 set -u
 expect=0
 [ "${1:-}" = --expect-sound ] && { expect=1; shift; }
+failed() {  # why
+  echo "with-sound-server: FAILED: $1" >&2
+  [ -n "${TAVIS_SESSION_FAILURES:-}" ] && echo "sound: $1" >>"$TAVIS_SESSION_FAILURES"
+}
 # The command without sound; with --expect-sound its success is a failure all the same.
 without_sound() {
   "$@"
   local rc=$?
   if [ "$expect" = 1 ]; then
-    echo "with-sound-server: FAILED: sound was expected but there was no sound server (see above)" >&2
+    failed "sound was expected but there was no sound server (see above)"
     return 1
   fi
   return $rc
@@ -66,7 +71,7 @@ rec=
 peak=$(od -An -v -td2 -w2 "$dir/sink.raw" | awk '{v = $1 < 0 ? -$1 : $1; if (v > m) m = v} END {print m + 0}')
 echo "with-sound-server: loudest sample at the null sink: $peak of 32767"
 if [ "$expect" = 1 ] && [ "$rc" = 0 ] && [ "$peak" -lt 1000 ]; then
-  echo "with-sound-server: no sound came out" >&2
+  failed "no sound came out (the loudest sample at the null sink was $peak of 32767)"
   rc=1
 fi
 exit $rc

@@ -14,9 +14,15 @@ failed=0
 check() {  # name, wanted status, arguments...
   local name=$1 want=$2
   shift 2
-  PATH=$stubs:$PATH "$root/tests/with-sound-server.sh" "$@" >/dev/null 2>&1
+  : >"$stubs/failures"
+  PATH=$stubs:$PATH TAVIS_SESSION_FAILURES=$stubs/failures "$root/tests/with-sound-server.sh" "$@" \
+    >/dev/null 2>&1
   local got=$?
   [ "$got" = "$want" ] || { echo "FAILED: $name: status $got, wanted $want"; failed=1; }
+  # The session that failed names itself for the run's summary.
+  if [ "$want" = 1 ] && ! grep -q '^sound: ' "$stubs/failures"; then
+    echo "FAILED: $name: the failure was not written for the run's summary"; failed=1
+  fi
 }
 check "expected sound, no server" 1 --expect-sound true
 check "by hand, no server" 0 true

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The test run's last line tells the truth: a session that failed (no sound, camera or printer)
+# with every test passed counts as a failure there, and is named on the line just above it; a
+# run that failed with no failure counted never reads "0 failed"; and scripts/test ends so.
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tests/run-summary.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+check() {  # name, wanted last two lines (joined by "|"), run_summary's arguments...
+  local name=$1 want=$2
+  shift 2
+  local got
+  got=$(run_summary "$@" | tail -n 2 | paste -sd'|')
+  [ "$got" = "$want" ] || { echo "FAILED: $name: got \"$got\", wanted \"$want\""; failed=1; }
+}
+: >"$work/none"
+printf 'printer: no print job reached the printer\n' >"$work/printer"
+printf 'sound: no sound came out\ncamera: no camera was attached\n' >"$work/two"
+check "all passed" "10 passed, 0 failed, 2 skipped" 10 0 2 0 "$work/none" 0
+check "printer session failed" \
+  "FAILED: printer session (no print job reached the printer)|10 passed, 1 failed, 2 skipped" \
+  10 0 2 0 "$work/printer" 1
+check "two sessions failed beside a failed test" \
+  "FAILED: sound session (no sound came out); camera session (no camera was attached)|10 passed, 3 failed, 2 skipped" \
+  10 1 2 0 "$work/two" 1
+check "failed with no failure counted" \
+  "FAILED: the run (status 1, no failure counted)|10 passed, 1 failed, 2 skipped" 10 0 2 0 "$work/none" 1
+check "programs not run" \
+  "FAILED: printer session (no print job reached the printer)|5 passed, 1 failed, 0 skipped, 20 programs not run" \
+  5 0 0 20 "$work/printer" 1
+check "a missing failures file" "8 passed, 2 failed, 0 skipped" 8 2 0 0 "$work/absent" 1 2>/dev/null
+tail -n 3 "$root/scripts/test" | grep -q '^run_summary ' \
+  || { echo "FAILED: scripts/test does not end with run_summary"; failed=1; }
+grep -q 'TAVIS_SESSION_FAILURES=' "$root/scripts/test" \
+  || { echo "FAILED: scripts/test does not collect the sessions' failures"; failed=1; }
+[ $failed = 0 ] && echo "run-summary: all checks passed"
+exit $failed
