@@ -20,6 +20,9 @@ using testsupport::WriteFile;
 
 namespace {
 
+// A path from a UTF-8 name: a plain string would be read in the ANSI code page on Windows.
+fs::path Utf8Path(const std::string& name) { return fs::path(std::u8string(name.begin(), name.end())); }
+
 struct tRecorded {
   std::string name;
   int32_t value;
@@ -653,9 +656,9 @@ TEST_F(UnzipTest, NamesInTheirCodePages) {
   const fs::path out = dir_ / "out";
   fs::create_directories(out);
   EXPECT_EQ(ZipExtractAll(archive.string(), out.string(), "*.*", nullptr, nullptr, nullptr, nullptr), 5);
-  EXPECT_EQ(ReadFile(out / want[0]).size(), 4u);
+  EXPECT_EQ(ReadFile(out / Utf8Path(want[0])).size(), 4u);
   EXPECT_EQ(ReadFile(out / "ok.txt").size(), 2u);
-  EXPECT_EQ(ReadFile(out / want[4]).size(), 3u);
+  EXPECT_EQ(ReadFile(out / Utf8Path(want[4])).size(), 3u);
   if (!testsupport::HaveTool("unzip")) return;
   // Info-ZIP turns the DOS names into Latin-1: the same characters.
   const fs::path dosOnly = dir_ / "dos.zip";
