@@ -54,6 +54,7 @@ TPrinter::~TPrinter() {
 }
 
 void TPrinter::SetDevice(const std::string& name, const DEVMODEW* settings) {
+  if (Busy()) return;
   FreeContext();
   device_ = Utf8ToWide(name);
   settings_.clear();
@@ -82,12 +83,13 @@ TPrinterOrientation TPrinter::Orientation() {
 }
 
 void TPrinter::SetOrientation(TPrinterOrientation orientation) {
+  if (Busy()) return;
   if (settings_.empty()) settings_ = DefaultSettings(Utf8ToWide(DeviceName()));
   if (settings_.empty()) return;
   auto* mode = reinterpret_cast<DEVMODEW*>(settings_.data());
   mode->dmFields |= DM_ORIENTATION;
   mode->dmOrientation = orientation == poLandscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
-  if (!printing_) FreeContext();  // the next context takes the new settings
+  FreeContext();  // the next context takes the new settings
 }
 
 HDC TPrinter::MakeContext(bool infoOnly) {
@@ -223,6 +225,8 @@ void TakeChoice(HGLOBAL devNames, HGLOBAL devMode) {
 }
 
 bool RunPrintDlg(HWND owner, DWORD flags) {
+  // A print started while another runs is refused as a second BeginDoc is: silently.
+  if (Printer().Busy()) return false;
   PRINTDLGW pd{};
   pd.lStructSize = sizeof pd;
   pd.hwndOwner = owner;

@@ -26,7 +26,7 @@ class TPrinter {
   std::string OutputFile;
 
   // The printer to use, by name, with its settings (null: the printer's defaults); an empty
-  // name is the default printer.
+  // name is the default printer. Ignored while a job runs (see Busy).
   void SetDevice(const std::string& name, const DEVMODEW* settings);
   std::string DeviceName();
   // True when a printer can be had at all.
@@ -34,6 +34,7 @@ class TPrinter {
   // The settings in use (a DEVMODEW with its private part; empty without a printer).
   std::vector<uint8_t> Settings();
   TPrinterOrientation Orientation();
+  // Ignored while a job runs (see Busy).
   void SetOrientation(TPrinterOrientation orientation);
 
   // Starts a document; false when the printer cannot be opened or refuses the job.
@@ -45,6 +46,16 @@ class TPrinter {
   void Abort();
   bool Printing() const { return printing_; }
   bool Aborted() const { return aborted_; }
+  // A job runs: a document is printing, or a job's progress is shown (a job shows it from
+  // before its document begins, or around each of its documents). Jobs pump messages, so a
+  // print started meanwhile from another window must leave the running job's printer, settings
+  // and progress alone: the print dialogs refuse, and the device and orientation keep theirs.
+  bool Busy() const { return printing_ || holds_ > 0; }
+  // The running job's progress is shown / no longer shown (counted; paired).
+  void Hold() { ++holds_; }
+  void Release() {
+    if (holds_ > 0) --holds_;
+  }
   // The page being printed, from 1.
   int PageNumber() const { return page_; }
 
@@ -66,6 +77,7 @@ class TPrinter {
   TCanvas canvas_;
   bool printing_ = false, aborted_ = false;
   int page_ = 0;
+  int holds_ = 0;
 };
 
 // The program's one printer.
@@ -88,7 +100,8 @@ class TPrinterText {
   bool open_ = false;
 };
 
-// The system's print dialog: on OK the printer takes the chosen device and settings.
+// The system's print dialog: on OK the printer takes the chosen device and settings. Both
+// dialogs are refused (false, not shown) while the printer is busy with a job.
 class TPrintDialog {
  public:
   bool Execute(HWND owner);

@@ -149,12 +149,14 @@ class PrintedPagesTest : public testing::Test {
   void SetUp() override {
     if (!output_.Start()) GTEST_SKIP() << "no printer (run in tests/cups-session)";
   }
-  // The pages of the PDF the job made (text of each page); namePrefix as for NextPdf.
-  std::vector<std::string> PrintedPages(const std::string& namePrefix = "") {
+  // The pages of the PDF the job made (text of each page); namePrefix as for NextPdf. With
+  // firstPage, also the first page's picture at 20 dpi (its shape gives the orientation).
+  std::vector<std::string> PrintedPages(const std::string& namePrefix = "", RgbImage* firstPage = nullptr) {
     const std::string pdf = output_.NextPdf(namePrefix);
     if (pdf.empty()) return {};
     pdfFound_ = true;
     auto pages = output_.PageTexts(pdf);
+    if (firstPage) output_.PagePicture(pdf, 20, *firstPage);
     output_.Remove(pdf);
     return pages;
   }

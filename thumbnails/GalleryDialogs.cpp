@@ -139,6 +139,8 @@ TThumbPrintDialog::TThumbPrintDialog(TComponent* owner) : TForm(owner, bsDialog)
 }
 
 bool ExecuteThumbPrintDialog(int& printSize, bool& center, int& orientation) {
+  // Refused, as the system's print dialog is, while another print runs.
+  if (Printer().Busy()) return false;
   TThumbPrintDialog dialog(nullptr);
   dialog.TrackBar1->SetPosition(std::clamp(printSize, 0, 2));
   dialog.chkCenter->SetChecked(center);

@@ -585,6 +585,18 @@ namespace {
 
 using PrintTest = testsupport::PrintedPagesTest;
 
+// Rows of a printed hex dump page: lines that begin with an 8-digit offset and a blank.
+int HexRows(const std::string& page) {
+  int rows = 0;
+  std::istringstream lines(page);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find_first_not_of(' ');
+    if (at == std::string::npos || line.size() < at + 9 || line[at + 8] != ' ') continue;
+    if (line.find_first_not_of("0123456789ABCDEF", at) == at + 8) ++rows;
+  }
+  return rows;
+}
+
 TEST_F(PrintTest, HexListingPagesAndHeaders) {
   const fs::path dir = testsupport::ScratchDir("hexprint");
   std::vector<uint8_t> data(300 * 16);
@@ -601,13 +613,7 @@ TEST_F(PrintTest, HexListingPagesAndHeaders) {
   for (size_t k = 0; k < pages.size(); ++k) {
     EXPECT_NE(pages[k].find("Page " + std::to_string(k + 1) + "   "), std::string::npos) << k;
     EXPECT_NE(pages[k].find("dump.bin"), std::string::npos) << k;
-    rows.push_back(0);
-    std::istringstream lines(pages[k]);
-    for (std::string line; std::getline(lines, line);) {
-      const size_t at = line.find_first_not_of(' ');
-      if (at == std::string::npos || line.size() < at + 9 || line[at + 8] != ' ') continue;
-      if (line.find_first_not_of("0123456789ABCDEF", at) == at + 8) ++rows.back();
-    }
+    rows.push_back(HexRows(pages[k]));
   }
   int total = 0;
   for (size_t k = 0; k < rows.size(); ++k) {
@@ -656,6 +662,103 @@ TEST_F(PrintTest, TextPagesCarryTheHeader) {
     EXPECT_NE(pages[k].find("printme.txt"), std::string::npos) << k;
   }
   w->Close();
+  Pump();
+}
+
+// A dump prints (it lets messages through between its pages) while the Print button of another
+// window is clicked with the real mouse: that print is refused without touching the running
+// job. No print dialog opens, the job keeps its progress form and its window stays disabled,
+// the printer keeps the job's settings, and every page comes in the job's orientation and font.
+TEST_F(PrintTest, APrintFromAnotherWindowLeavesTheRunningJobAlone) {
+  using testsupport::LeftStep;
+  using testsupport::MoveStep;
+  using testsupport::WaitStep;
+  const fs::path dir = testsupport::ScratchDir("printbusy");
+  constexpr int kRows = 6000;
+  std::vector<uint8_t> data(kRows * 16);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>('A' + i % 26);
+  testsupport::WriteFile(dir / "running.bin", data);
+  testsupport::WriteFile(dir / "second.bin", std::vector<uint8_t>(64, 'Z'));
+  THexWindow* a = OpenHexWindow(nullptr, (dir / "running.bin").string());
+  THexWindow* b = OpenHexWindow(nullptr, (dir / "second.bin").string());
+  b->SetBounds(0, 0, 420, 200);  // clear of the progress form, which is centred on the screen
+  SetForegroundWindow(b->Handle());
+  Pump();
+  // The job runs in landscape; the other window's print would ask for portrait.
+  Printer().SetOrientation(poLandscape);
+  const std::vector<uint8_t> settings = Printer().Settings();
+  const HWND secondPrint = b->PrintBtn->Handle();
+  bool clickTaken = false;
+  Application.OnMessage = [&](MSG& m) {
+    if (m.message == WM_LBUTTONUP && m.hwnd == secondPrint) clickTaken = true;
+    return false;
+  };
+  TPrintingFrm* form = nullptr;
+  int clickPage = 0;
+  bool runningAtClick = false, dialog = false, sameForm = false, ownerDisabled = false;
+  bool settingsKept = false;
+  dialogtest::TDriver steps;
+  steps.Then(WaitStep([&] { return PrintingFrm && Printer().Printing(); }))
+      .Then([&] {
+        form = PrintingFrm;
+        return true;
+      })
+      .Then(MoveStep(testsupport::CentreOf(secondPrint)))
+      .Then(LeftStep(true))
+      .Then(LeftStep(false))
+      .Then(WaitStep([&] { return clickTaken; }))
+      .Then([&] {
+        runningAtClick = Printer().Printing();
+        clickPage = Printer().PageNumber();
+        return true;
+      })
+      // The click was handled once the job prints on: a print dialog opened by it would have
+      // held the job until answered, as a user would answer it (OK).
+      .Then(WaitStep([&] {
+        if (HWND d = dialogtest::FindForm("Print"); d && !dialog) {
+          dialog = true;
+          PostMessageW(d, WM_COMMAND, IDOK, 0);
+        }
+        return !Printer().Printing() || Printer().PageNumber() > clickPage + 1;
+      }, 120000))
+      .Then([&] {
+        sameForm = form && PrintingFrm == form;
+        ownerDisabled = !IsWindowEnabled(a->Handle());
+        settingsKept = Printer().Settings() == settings;
+        dialogtest::ScreenshotWithCursor("print-from-another-window");
+        return true;
+      });
+  steps.Start();
+  a->PrintDump();
+  steps.WaitFinished();
+  Application.OnMessage = nullptr;
+  Pump();
+  EXPECT_FALSE(steps.TimedOut());
+  EXPECT_TRUE(runningAtClick);  // else the dump is too short to test anything
+  EXPECT_FALSE(dialog);
+  EXPECT_TRUE(sameForm);
+  EXPECT_TRUE(ownerDisabled);
+  EXPECT_TRUE(settingsKept);
+  EXPECT_EQ(Printer().Orientation(), poLandscape);
+  EXPECT_EQ(PrintingFrm, nullptr);
+  EXPECT_TRUE(IsWindowEnabled(a->Handle()));
+  testsupport::RgbImage first;
+  const auto pages = PrintedPages("", &first);
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_GT(first.width, first.height);  // landscape
+  // The job's font throughout: every page but the last holds as many rows as the first.
+  int total = 0;
+  for (size_t k = 0; k < pages.size(); ++k) {
+    const int rows = HexRows(pages[k]);
+    total += rows;
+    if (k + 1 < pages.size()) {
+      EXPECT_EQ(rows, HexRows(pages[0])) << k;
+    }
+  }
+  EXPECT_EQ(total, kRows);
+  Printer().SetOrientation(poPortrait);
+  b->Close();
+  a->Close();
   Pump();
 }
 

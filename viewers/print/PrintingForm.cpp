@@ -27,10 +27,14 @@ TPrintingFrm::TPrintingFrm(TComponent* owner, HWND ownerWindow)
   CancelButton = CancelPrint;
   OnClose = [](TComponent*, TCloseAction& action) { action = caFree; };
   PrintingFrm = this;
+  // While a job's progress shows, the job holds the printer (between its pages and documents
+  // it pumps messages, and a print from another window must not change its printer).
+  Printer().Hold();
   FinishCreate();
 }
 
 TPrintingFrm::~TPrintingFrm() {
+  Printer().Release();
   if (PrintingFrm == this) PrintingFrm = nullptr;
   if (owner_) EnableWindow(owner_, TRUE);
   Screen.SetCursor(crDefault);
