@@ -53,6 +53,19 @@ inline bool DefineUnixDrive(char letter, const std::string& unixPath, UINT type)
   return ok != FALSE;
 }
 
+// A window that browsed a drive leaves the process's current folder there, and a folder that is
+// some process's current one is not removed: the test's goes to the temporary folder first.
+inline void LeaveDriveIfCurrent(char letter, const std::filesystem::path& unixRoot) {
+  wchar_t current[MAX_PATH] = {};
+  if (!GetCurrentDirectoryW(MAX_PATH, current)) return;
+  const std::wstring now = current, unix = unixRoot.wstring();
+  const bool onDrive = now.size() >= 2 && now[1] == L':' &&
+                       std::towupper(now[0]) == std::towupper(static_cast<wchar_t>(letter));
+  const bool inRoot = _wcsnicmp(now.c_str(), unix.c_str(), unix.size()) == 0;
+  wchar_t temp[MAX_PATH] = {};
+  if ((onDrive || inRoot) && GetTempPathW(MAX_PATH, temp)) SetCurrentDirectoryW(temp);
+}
+
 // A drive letter over a fresh folder under /tmp for a test's length: mapped with a type (and a
 // label when given), taken away and its folder removed at the end.
 class tWineDrive {
@@ -70,7 +83,7 @@ class tWineDrive {
     Map(type, label);
   }
   ~tWineDrive() {
-    LeaveIfCurrent();
+    LeaveDriveIfCurrent(letter_, root_);
     if (mapped_) DefineUnixDrive(letter_, "", DRIVE_NO_ROOT_DIR);
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
@@ -98,18 +111,6 @@ class tWineDrive {
   const std::filesystem::path& UnixRoot() const { return root_; }
 
  private:
-  // A window that browsed the drive leaves the process's current folder there, and a folder
-  // that is some process's current one is not removed: the test's goes to the temporary folder.
-  void LeaveIfCurrent() const {
-    wchar_t current[MAX_PATH] = {};
-    if (!GetCurrentDirectoryW(MAX_PATH, current)) return;
-    const std::wstring now = current, unix = root_.wstring();
-    const bool onDrive = now.size() >= 2 && now[1] == L':' &&
-                         std::towupper(now[0]) == std::towupper(static_cast<wchar_t>(letter_));
-    const bool inRoot = _wcsnicmp(now.c_str(), unix.c_str(), unix.size()) == 0;
-    wchar_t temp[MAX_PATH] = {};
-    if ((onDrive || inRoot) && GetTempPathW(MAX_PATH, temp)) SetCurrentDirectoryW(temp);
-  }
   char letter_;
   std::string unix_;
   std::filesystem::path root_;

@@ -52,6 +52,7 @@ class MappedDrive : public testing::Test {
   }
   void TearDown() override {
     db_.reset();
+    testsupport::LeaveDriveIfCurrent(kLetter, root_);
     if (mapped_) DefineUnixDrive(kLetter, "", DRIVE_NO_ROOT_DIR);
     std::error_code ec;
     fs::remove_all(root_, ec);
