@@ -20,7 +20,7 @@ void LoadRichEditLibrary() {
 
 // Text is read and converted in blocks of this size.
 constexpr size_t kBlock = 1 << 16;
-// The part of a file whose load is measured to tell the memory the whole would take.
+// How much of a file is loaded and measured to tell the memory the whole would take.
 constexpr uint64_t kSample = 256 << 10;
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "the control's characters are UTF-16 units");
 
