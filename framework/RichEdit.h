@@ -50,8 +50,6 @@ class TRichEdit : public TWindow {
   // Loads the file as LoadFromBytes loads bytes, read and converted in blocks straight into the
   // control, so that the text is held only there. False when it cannot be read.
   bool LoadFromFile(const std::string& fileName, const TFileScan& scan);
-  // The encoding the last loaded text was read in (the code page when none was loaded).
-  tTextEncoding Encoding() const { return encoding_; }
   // The bytes of a file of the text, in the encoding it was read in: UTF-8 as UTF-8, with the
   // byte-order mark when it had one; RTF read as rich text as RTF; text of the code page in the
   // code page, or, when it now holds characters the code page lacks, in UTF-8 (nothing typed
