@@ -44,6 +44,30 @@ size_t CompleteLength(const char* p, size_t n, UINT page) {
 
 using tByteSource = std::function<size_t(char* to, size_t most)>;
 
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+// The encoding a text is read in, from what its file holds; the save writes it back so. A text
+// of plain ASCII is valid in both: it stays with the code page, as texts were always written.
+tTextEncoding EncodingOf(const TRichEdit::TFileScan& scan, bool plain) {
+  if (!plain && scan.rtf) return tTextEncoding::Rtf;
+  if (scan.utf8 && scan.bom) return tTextEncoding::Utf8Bom;
+  if (scan.utf8 && !scan.ascii) return tTextEncoding::Utf8;
+  return tTextEncoding::Ansi;
+}
+
+// The source past its first n bytes (a byte-order mark, which is not part of the text).
+tByteSource After(tByteSource source, size_t n) {
+  auto left = std::make_shared<size_t>(n);
+  return [source = std::move(source), left](char* to, size_t most) {
+    while (*left > 0) {
+      const size_t got = source(to, std::min(most, *left));
+      if (got == 0) return size_t{0};
+      *left -= got;
+    }
+    return source(to, most);
+  };
+}
+
 // One pass over the bytes: whether they are UTF-8, their lines, a backspace, an RTF start.
 TRichEdit::TFileScan Scan(const tByteSource& source) {
   TRichEdit::TFileScan scan;
@@ -53,12 +77,16 @@ TRichEdit::TFileScan Scan(const tByteSource& source) {
   bool first = true;
   for (;;) {
     const size_t got = source(block.data() + carry, kBlock);
-    if (first) scan.rtf = got >= 5 && std::memcmp(block.data(), "{\\rtf", 5) == 0;
+    if (first) {
+      scan.rtf = got >= 5 && std::memcmp(block.data(), "{\\rtf", 5) == 0;
+      scan.bom = got >= 3 && std::memcmp(block.data(), kUtf8Bom, 3) == 0;
+    }
     first = false;
     const char* fresh = block.data() + carry;
     for (size_t i = 0; i < got; ++i) {
       scan.lines += fresh[i] == '\n';
       scan.backspace |= fresh[i] == '\b';
+      scan.ascii &= static_cast<unsigned char>(fresh[i]) < 0x80;
     }
     scan.bytes += got;
     const size_t n = carry + got;
@@ -210,7 +238,9 @@ void TRichEdit::SetPlainText(bool plain) {
 }
 
 bool TRichEdit::LoadFromBytes(const std::string& bytes) {
-  const bool loaded = LoadInto(Handle(), MemorySource(bytes), Scan(MemorySource(bytes)));
+  const TFileScan scan = Scan(MemorySource(bytes));
+  const bool loaded = LoadInto(Handle(), MemorySource(bytes), scan);
+  encoding_ = EncodingOf(scan, plain_);
   SetModified(false);
   return loaded;
 }
@@ -272,6 +302,7 @@ bool TRichEdit::LoadFromFile(const std::string& fileName, const TFileScan& scan)
   tFileSource file(fileName);
   if (!file.Opened()) return false;
   const bool loaded = LoadInto(Handle(), file.Source(), scan);
+  encoding_ = EncodingOf(scan, plain_);
   SetModified(false);
   return loaded;
 }
@@ -279,14 +310,16 @@ bool TRichEdit::LoadFromFile(const std::string& fileName, const TFileScan& scan)
 bool TRichEdit::LoadInto(HWND edit, const std::function<size_t(char*, size_t)>& source,
                          const TFileScan& scan) const {
   EDITSTREAM es{};
-  if (!plain_ && scan.rtf) {
+  const tTextEncoding encoding = EncodingOf(scan, plain_);
+  if (encoding == tTextEncoding::Rtf) {
     // The control reads RTF itself, block by block.
     tRawStreamer raw{source};
     es.dwCookie = reinterpret_cast<DWORD_PTR>(&raw);
     es.pfnCallback = tRawStreamer::Callback;
     ::SendMessageW(edit, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&es));
   } else {
-    tTextStreamer streamer(source, scan.utf8 ? CP_UTF8 : CP_ACP);
+    tTextStreamer streamer(encoding == tTextEncoding::Utf8Bom ? After(source, 3) : source,
+                           scan.utf8 ? CP_UTF8 : CP_ACP);
     es.dwCookie = reinterpret_cast<DWORD_PTR>(&streamer);
     es.pfnCallback = tTextStreamer::Callback;
     ::SendMessageW(edit, EM_STREAMIN, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&es));
@@ -300,20 +333,28 @@ bool TRichEdit::SaveToBytes(std::string& out) {
   EDITSTREAM es{};
   es.dwCookie = reinterpret_cast<DWORD_PTR>(&state);
   es.pfnCallback = WriteCallback;
-  if (plain_) {
-    Send(EM_STREAMOUT, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&es));
-    std::wstring w(reinterpret_cast<const wchar_t*>(out.data()), out.size() / sizeof(wchar_t));
-    BOOL lossy = FALSE;
-    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.data(), static_cast<int>(w.size()),
-                                nullptr, 0, nullptr, &lossy);
-    UINT page = lossy ? CP_UTF8 : CP_ACP;
-    if (lossy) n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-    out.assign(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(page, page == CP_ACP ? WC_NO_BEST_FIT_CHARS : 0, w.data(), static_cast<int>(w.size()),
-                        out.data(), n, nullptr, nullptr);
-  } else {
+  if (encoding_ == tTextEncoding::Rtf) {
     Send(EM_STREAMOUT, SF_RTF, reinterpret_cast<LPARAM>(&es));
+    return es.dwError == 0;
   }
+  // A text read as text is written as text, also from rich mode.
+  Send(EM_STREAMOUT, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&es));
+  std::wstring w(reinterpret_cast<const wchar_t*>(out.data()), out.size() / sizeof(wchar_t));
+  UINT page = CP_UTF8;
+  int n = 0;
+  if (encoding_ == tTextEncoding::Ansi) {
+    BOOL lossy = FALSE;
+    n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.data(), static_cast<int>(w.size()), nullptr, 0,
+                            nullptr, &lossy);
+    if (!lossy) page = CP_ACP;
+  }
+  if (page == CP_UTF8)
+    n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  const size_t bom = encoding_ == tTextEncoding::Utf8Bom ? 3 : 0;
+  out.assign(bom + static_cast<size_t>(n), '\0');
+  std::memcpy(out.data(), kUtf8Bom, bom);
+  WideCharToMultiByte(page, page == CP_ACP ? WC_NO_BEST_FIT_CHARS : 0, w.data(), static_cast<int>(w.size()),
+                      out.data() + bom, n, nullptr, nullptr);
   return es.dwError == 0;
 }
 

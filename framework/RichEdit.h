@@ -7,6 +7,14 @@
 
 #include "framework/Window.h"
 
+// How a text's characters were held in the file it was read from, and how it is written back.
+enum class tTextEncoding {
+  Ansi,     // the Windows code page (a text of plain ASCII is taken as one)
+  Utf8,     // UTF-8 without a byte-order mark
+  Utf8Bom,  // UTF-8 after the byte-order mark EF BB BF
+  Rtf,      // an RTF document read as rich text
+};
+
 class TRichEdit : public TWindow {
  public:
   TRichEdit(TComponent* owner, TWindow* parent, int x, int y, int width, int height);
@@ -15,14 +23,17 @@ class TRichEdit : public TWindow {
   // only while the control is empty.
   bool PlainText() const { return plain_; }
   void SetPlainText(bool plain);
-  // Loads a file's bytes: text as UTF-8 when it is valid UTF-8, else in the Windows code page;
-  // in rich mode an RTF document is read as rich text.
+  // Loads a file's bytes: text as UTF-8 when it is valid UTF-8 (a byte-order mark is not part
+  // of the text), else in the Windows code page; in rich mode an RTF document is read as rich
+  // text. The encoding it was read in is kept for the save.
   bool LoadFromBytes(const std::string& bytes);
   // What a file holds, from one pass over it in blocks (nothing of it is kept).
   struct TFileScan {
     bool opened = false;
     uint64_t bytes = 0, lines = 0;
     bool utf8 = true;       // valid UTF-8 throughout
+    bool ascii = true;      // no byte above 127
+    bool bom = false;       // begins with the UTF-8 byte-order mark
     bool backspace = false;  // holds a backspace character (8)
     bool rtf = false;       // begins with "{\rtf"
   };
@@ -39,8 +50,10 @@ class TRichEdit : public TWindow {
   // Loads the file as LoadFromBytes loads bytes, read and converted in blocks straight into the
   // control, so that the text is held only there. False when it cannot be read.
   bool LoadFromFile(const std::string& fileName, const TFileScan& scan);
-  // The bytes of a file of the text: plain text in the Windows code page (UTF-8 when it needs
-  // more), rich text as RTF.
+  // The bytes of a file of the text, in the encoding it was read in: UTF-8 as UTF-8, with the
+  // byte-order mark when it had one; RTF read as rich text as RTF; text of the code page in the
+  // code page, or, when it now holds characters the code page lacks, in UTF-8 (nothing typed
+  // is lost).
   bool SaveToBytes(std::string& out);
 
   std::u16string Text() const;
@@ -78,6 +91,7 @@ class TRichEdit : public TWindow {
  private:
   bool LoadInto(HWND edit, const std::function<size_t(char*, size_t)>& source, const TFileScan& scan) const;
   bool plain_ = true;
+  tTextEncoding encoding_ = tTextEncoding::Ansi;
 };
 
 // EM_FORMATRANGE on any rich edit control: renders [start, end) (end -1: to the end) into the

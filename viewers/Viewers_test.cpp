@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -489,6 +490,140 @@ TEST(TextWindow, OpensFindsReplacesAndSaves) {
   EXPECT_EQ(fs::file_size(dir / "cats.txt"), 0u);
   w->Close();
   Pump();
+}
+
+// Python writes a text (read as UTF-8) in an encoding, and the same text after a letter typed
+// at its start: the file a user opens and the file a save must give.
+constexpr char kEncodeText[] = R"(import os, sys
+encoding, source, original, expected, done = sys.argv[1:]
+text = open(source, encoding="utf-8", newline="").read()
+open(original, "wb").write(text.encode(encoding))
+open(expected, "wb").write(("x" + text).encode(encoding))
+open(done + ".tmp", "w").write("made")
+os.replace(done + ".tmp", done)
+)";
+
+// Where two byte strings first differ, with the bytes there, for a failure message.
+std::string FirstDifference(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want) {
+  size_t i = 0;
+  while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+  auto hex = [i](const std::vector<uint8_t>& b) {
+    std::string out;
+    char two[4];
+    for (size_t k = i; k < b.size() && k < i + 8; ++k) {
+      std::snprintf(two, sizeof two, "%02X", b[k]);
+      out += std::string(" ") + two;
+    }
+    return out;
+  };
+  return std::to_string(got.size()) + " and " + std::to_string(want.size()) + " bytes, first different at " +
+         std::to_string(i) + ": got" + hex(got) + ", want" + hex(want);
+}
+
+// A text is saved in the encoding it was read in: UTF-8 as UTF-8 (with the byte-order mark
+// only when it had one), also from rich mode; a text of the code page byte for byte in it.
+// Each file is opened, Edit clicked, a letter typed and Save clicked with the real mouse and
+// keys; Python makes the bytes the file must then hold, and the file reopens as it was typed.
+TEST(TextWindow, SavesInTheEncodingItWasReadIn) {
+  using testsupport::LeftStep;
+  using testsupport::MoveStep;
+  using testsupport::WaitStep;
+  const fs::path dir = testsupport::ScratchDir("textcodes");
+  const fs::path script = dir / "encode.py";
+  testsupport::WriteFile(script, {kEncodeText, kEncodeText + sizeof kEncodeText - 1});
+  ASSERT_FALSE(testsupport::UnixFileName(script).empty()) << "Python makes the expected files";
+  auto lines = [](size_t size) {
+    std::string text;
+    for (int i = 0; text.size() < size; ++i) text += "Line " + std::to_string(i) + " of a plain text.\r\n";
+    return text;
+  };
+  const std::string body = lines(1250);
+  // Every letter of the code page above ASCII (those it defines), after a first block of plain
+  // ASCII, as the opener takes a text by its first block.
+  std::string codePage;
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    const char byte = static_cast<char>(b);
+    wchar_t c = 0;
+    if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, &byte, 1, &c, 1) == 1 && (c < 0x80 || c > 0x9F))
+      codePage += WideToUtf8(std::wstring(1, c));
+  }
+  const std::string cafe = "Caf\xC3\xA9 na\xC3\xAFve \xE2\x82\xAC end";
+  const std::string ansi = "cp" + std::to_string(GetACP());
+  const struct {
+    const char *name, *encoding;
+    std::string text;
+    bool rich;
+  } cases[] = {
+      {"utf8", "utf-8", body + cafe, false},
+      {"utf8-bom", "utf-8-sig", body + cafe, false},
+      // Greek, which the code page lacks, and a letter beyond the 16-bit range.
+      {"greek", "utf-8", body + "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1 \xF0\x9F\x98\x80 end",
+       false},
+      {"ansi", ansi.c_str(), body + cafe, false},
+      {"ansi-every-letter", ansi.c_str(), lines(5000) + codePage + "\r\n" + cafe, false},
+      {"utf8-rich-mode", "utf-8", body + cafe, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir / (std::string(c.name) + ".txt"), expected = dir / (std::string(c.name) + ".want");
+    const fs::path source = dir / (std::string(c.name) + ".utf8");
+    WriteText(source, c.text);
+    EXPECT_EQ(testsupport::RunUnixForResult(
+                  "/usr/bin/python3",
+                  {testsupport::UnixFileName(script), c.encoding, testsupport::UnixFileName(source),
+                   testsupport::UnixFileName(file), testsupport::UnixFileName(expected),
+                   testsupport::UnixFileName(dir) + "/done"},
+                  dir / "done"),
+              "made");
+    const std::vector<uint8_t> want = testsupport::ReadFile(expected);
+    ASSERT_FALSE(want.empty());
+
+    auto* w = OpenText(file);
+    ASSERT_NE(w, nullptr);
+    w->LoadText();
+    if (c.rich) w->SwitchPlainRich();
+    SetForegroundWindow(w->Handle());
+    Pump();
+    dialogtest::TDriver steps;
+    steps.Then(MoveStep(testsupport::CentreOf(w->btnEdit->Handle())))
+        .Then(LeftStep(true))
+        .Then(LeftStep(false))
+        .Then(WaitStep([&] { return w->Editing() && GetFocus() == w->Memo->Handle(); }))
+        .Then([] {
+          testsupport::KeyStrokeWith(VK_CONTROL, VK_HOME);
+          testsupport::KeyStroke('X');
+          return true;
+        })
+        .Then(WaitStep([&] { return w->Memo->Modified() && w->Memo->Text().substr(0, 1) == u"x"; }))
+        .Then(MoveStep(testsupport::CentreOf(w->btnSave->Handle())))
+        .Then(LeftStep(true))
+        .Then(LeftStep(false))
+        .Then(WaitStep([&] { return !w->Memo->Modified(); }));
+    steps.Start();
+    steps.WaitFinished();
+    EXPECT_FALSE(steps.TimedOut());
+    const std::vector<uint8_t> saved = testsupport::ReadFile(file);
+    EXPECT_TRUE(saved == want) << FirstDifference(saved, want);
+    w->PresetAnswer = mrNo;
+    w->Close();
+    Pump();
+
+    // Reopened, the text is what was typed.
+    auto* again = OpenText(file);
+    ASSERT_NE(again, nullptr);
+    again->LoadText();
+    std::wstring typed = Utf8ToWide("x" + c.text);
+    for (size_t at; (at = typed.find(L"\r\n")) != std::wstring::npos;) typed.erase(at + 1, 1);
+    EXPECT_TRUE(again->Memo->Text() == std::u16string(typed.begin(), typed.end()));
+    again->Memo->SetSelection(again->Memo->TextLength(), 0);
+    again->Memo->Send(EM_SCROLLCARET);
+    Shoot(again, std::string("text-window-saved-") + c.name);
+    again->Close();
+    Pump();
+  }
+  int leftovers = 0;
+  for (auto& p : fs::directory_iterator(dir)) leftovers += p.path().extension() == ".new";
+  EXPECT_EQ(leftovers, 0);
 }
 
 TEST(TextWindow, RichTextHtmlAndBackspaces) {
