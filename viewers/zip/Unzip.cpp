@@ -734,10 +734,15 @@ int32_t ZipExtract(const std::string& archiveIn, const std::string& folderIn,
     if (!quiet) Report(kZipRecEntryStart);
 
     int r;
-    if (RefusedName(name)) {
+    const bool refused = RefusedName(name);
+    const bool ask = !refused && !isDir && question && Exists(outputPath);
+    const bool replace = !ask || question(questionData, &engine.record);
+    if (refused) {
       r = kZipRefusedName;
-    } else if (!isDir && question && Exists(outputPath) &&
-               !question(questionData, &engine.record)) {
+    } else if (ask && PumpThrough(&run, 0)) {
+      // A stop asked for while the question was open (its Cancel among them) ends the run here.
+      r = kZipAborted;
+    } else if (!replace) {
       engine.record.RecordCode = kZipRecProgress;
       engine.record.Method = 9;
       Report(static_cast<int32_t>(e.Size));

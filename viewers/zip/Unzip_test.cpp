@@ -861,7 +861,26 @@ TEST_F(UnzipTest, OverwriteQuestion) {
   EXPECT_EQ(ReadFile(out / "f.txt"), (std::vector<uint8_t>{'o', 'l', 'd'}));
   EXPECT_EQ(ZipExtractAll(archive.string(), out.string(), "*.*", nullptr, nullptr, nullptr, nullptr), 1);
   EXPECT_EQ(ReadFile(out / "f.txt"), (std::vector<uint8_t>{'n', 'e', 'w'}));
-}));
+  // A question that asks the run to stop (its Cancel): the run ends there, asking nothing more.
+  WriteFile(archive, StoredZip({{"f.txt", "new"}, {"g.txt", "new"}}));
+  WriteFile(out / "f.txt", {'o', 'l', 'd'});
+  WriteFile(out / "g.txt", {'o', 'l', 'd'});
+  struct tAnswers {
+    int asked = 0;
+    bool stop = false;
+  } answers;
+  ZipSetPump([](void* data, int) { return static_cast<tAnswers*>(data)->stop; }, &answers);
+  auto cancel = [](void* data, TZipEntryInfo*) {
+    auto* a = static_cast<tAnswers*>(data);
+    ++a->asked;
+    a->stop = true;
+    return false;
+  };
+  EXPECT_EQ(ZipExtractAll(archive.string(), out.string(), "*.*", cancel, &answers, nullptr, nullptr), kZipAborted);
+  ZipSetPump(nullptr, nullptr);
+  EXPECT_EQ(answers.asked, 1);
+  EXPECT_EQ(ReadFile(out / "f.txt"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  EXPECT_EQ(ReadFile(out / "g.txt"), (std::vector<uint8_t>{'o', 'l', 'd'}));
 }
 
 TEST_F(UnzipTest, DirectoryProblems) {

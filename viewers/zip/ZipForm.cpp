@@ -106,13 +106,16 @@ void TZipForm::AddEntry(void* data, int32_t, TZipEntryInfo* info) {
 
 void TZipForm::ExtractProgress(void* data, int32_t value, TZipEntryInfo* info) {
   auto* form = static_cast<TZipForm*>(data);
+  // An entry whose existing file was kept comes as progress, then as extracted, with method 9.
+  const bool kept = info->Method == 9;
   if (info->RecordCode == kZipRecExtracted && !info->IsDirectory) {
-    ++form->ExtractedCount;
+    if (!kept) ++form->ExtractedCount;
   } else if (info->RecordCode == kZipRecFailed || value == kZipFatalValue) {
     // After a fatal error the record code is the error itself.
     form->failure_ = info->RecordCode == kZipRecFailed ? value : info->RecordCode;
     form->failedName_ = info->Name;
   } else if (info->RecordCode == kZipRecProgress && value >= 1) {
+    if (kept) ++form->KeptCount;
     form->progressPosition_ += value;
     form->Progress->SetPercent(TProgress::PercentOf(form->progressPosition_, form->SizeTotal));
   }
@@ -128,12 +131,26 @@ void TZipForm::ListArchive(const std::string& fileName) {
   StatusBar1->SetPanelText(0, ZipSummaryText(List->Count(), SizeTotal));
 }
 
-// Between blocks of an extraction: keep the windows alive; Esc, closing the window or ending
-// the program stops the run.
+bool TZipForm::AskReplace(void* data, TZipEntryInfo* info) {
+  auto* form = static_cast<TZipForm*>(data);
+  if (form->replaceAll_) return true;
+  if (form->closing_ || form->cancelled_) return false;  // the run stops at once
+  const int answer = SoundMessageDlg(ZipReplaceQuestion(info->Name), mtConfirmation,
+                                     MsgDlgButtons({mbYes, mbYesToAll, mbNo, mbCancel}),
+                                     ViewerHost().MessageSounds, 0);
+  form->replaceAll_ = answer == mrYesToAll;
+  // Closed without an answer: as Cancel.
+  form->cancelled_ = answer != mrYes && answer != mrYesToAll && answer != mrNo;
+  return answer == mrYes || answer == mrYesToAll;
+}
+
+// Between blocks of an extraction: keep the windows alive; Esc, Cancel on a question, closing
+// the window or ending the program stops the run.
 bool TZipForm::Pump(void* data, int) {
   auto* form = static_cast<TZipForm*>(data);
   Application.ProcessMessages();
-  return form->closing_ || Application.Terminated || (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+  return form->closing_ || form->cancelled_ || Application.Terminated ||
+         (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
 }
 
 bool TZipForm::BeginRun() {
@@ -182,19 +199,24 @@ void TZipForm::ExtractAll(const std::string& folder) {
   Progress->SetVisible(true);
   progressPosition_ = 0;
   ExtractedCount = 0;
+  KeptCount = 0;
+  replaceAll_ = cancelled_ = false;
   failure_ = 0;
   ZipSetJunkPaths(false);
   ZipSetPump(&TZipForm::Pump, this);
-  const int32_t r = ZipExtractAll(FileName, folder, "*.*", nullptr, nullptr, &TZipForm::ExtractProgress, this);
+  const int32_t r = ZipExtractAll(FileName, folder, "*.*", &TZipForm::AskReplace, this,
+                                  &TZipForm::ExtractProgress, this);
   ZipSetPump(nullptr, nullptr);
+  cancelled_ = false;
   if (ViewerHost().FolderChanged) ViewerHost().FolderChanged(folder);
   if (closing_) return;
   Progress->SetVisible(false);
-  StatusBar1->SetPanelText(1, ZipExtractResultText(r, ExtractedCount));
+  StatusBar1->SetPanelText(1, ZipExtractResultText(r, ExtractedCount, KeptCount));
   if (r < 0) {
     Sound(0);
-  } else if (List->Count() != ExtractedCount) {
-    SoundMessageDlg(ZipPartialWarning(ExtractedCount, List->Count(), failure_, failedName_), mtWarning,
+  } else if (List->Count() != ExtractedCount + KeptCount) {
+    SoundMessageDlg(ZipPartialWarning(ExtractedCount, List->Count(), failure_, failedName_, KeptCount),
+                    mtWarning,
                     MsgDlgButtons({mbOK}),
                     ViewerHost().MessageSounds, 0);
   } else {
