@@ -1,6 +1,7 @@
 #include "viewers/zip/ZipForm.h"
 
 #include <numeric>
+#include <vector>
 
 #include "foundation/SelectDirDialog.h"
 #include "foundation/SoundMessageDialog.h"
@@ -14,6 +15,7 @@
 #include "framework/ListView.h"
 #include "framework/Panel.h"
 #include "framework/StatusBar.h"
+#include "framework/Text.h"
 #include "viewers/ViewerHost.h"
 #include "viewers/zip/uZipRows.h"
 
@@ -281,4 +283,17 @@ bool OpenZipWindow(TForm* owner, std::unique_ptr<tBuffStream>& stream) {
   form->ListArchive(name);
   form->Show();
   return true;
+}
+
+void RemoveZipViewFolder() {
+  const std::string folder = ZipViewFolder(Platform().TempFolder(), Platform().ProcessId());
+  std::vector<tFoundItem> items;
+  Platform().FindItems(folder + "*", items);
+  for (const tFoundItem& item : items) {
+    if ((item.Attributes & 16) != 0) continue;
+    // An entry may have brought its read-only attribute along.
+    Platform().SetItemAttributes(folder + item.Name, 0);
+    Platform().RemoveFile(folder + item.Name);
+  }
+  RemoveDirectoryW(Utf8ToWide(RemoveBackslash(folder)).c_str());
 }

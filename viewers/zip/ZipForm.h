@@ -78,3 +78,6 @@ class TZipForm : public TForm {
 
 // Takes the stream (and frees it) when the file begins with "PK" 3 4; false otherwise.
 bool OpenZipWindow(TForm* owner, std::unique_ptr<tBuffStream>& stream);
+// Removes this program's folder of entries opened for viewing, with the files in it (as the
+// program ends).
+void RemoveZipViewFolder();
