@@ -113,7 +113,27 @@ TEST(HexWindow, ScrollsALargeFile) {
   Pump();
 }
 
+// The program's folder of entries opened for viewing goes with the test, also when it fails.
+struct tViewFolderGone {
+  ~tViewFolderGone() {
+    const fs::path folder(Utf8ToWide(RemoveBackslash(ZipViewFolder(Platform().TempFolder(), Platform().ProcessId()))));
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+      fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);
+    fs::remove_all(folder, ec);
+  }
+};
+
+// The process's current folder, put back at the end: a folder dialog leaves it in the folder
+// it showed, and a folder that is a process's current one cannot be removed.
+struct tCurrentFolderKept {
+  tCurrentFolderKept() { GetCurrentDirectoryW(MAX_PATH, saved); }
+  ~tCurrentFolderKept() { SetCurrentDirectoryW(saved); }
+  wchar_t saved[MAX_PATH] = {};
+};
+
 TEST(ZipWindow, ListsExtractsAndOpens) {
+  tViewFolderGone viewFolderGone;
   const fs::path archive = testsupport::TestData("zip/winxp.zip");
   const fs::path many = testsupport::TestData("zip/many_formats.zip");
   ASSERT_TRUE(fs::exists(archive) && fs::exists(many));
@@ -158,6 +178,7 @@ TEST(ZipWindow, ListsExtractsAndOpens) {
 // An entry named after a device is refused at once (Windows would take every numbered name of
 // it for an existing file), and the warning names the entry and the cause.
 TEST(ZipWindow, DeviceNameRefusedWithItsCause) {
+  tViewFolderGone viewFolderGone;
   const fs::path dir = testsupport::ScratchDir("zipdev");
   const fs::path archive = dir / "dev.zip";
   testsupport::WriteFile(archive, MakeZip({{"fine.txt", "ok", "ok"}, {"aux.txt", "device", "device"}}));
@@ -348,6 +369,7 @@ TEST(ZipWindow, ASecondExtractWaitsForTheRun) {
   using testsupport::LeftStep;
   using testsupport::MoveStep;
   using testsupport::WaitStep;
+  const tCurrentFolderKept currentFolderKept;
   const fs::path dir = testsupport::ScratchDir("zipbusy");
   constexpr int kFiles = 3000;
   const fs::path archive = ManySmallFiles(dir, kFiles);
