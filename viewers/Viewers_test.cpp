@@ -281,15 +281,17 @@ TEST(ZipWindow, ReplacingAFileIsAskedFirst) {
     for (const std::string& name : c.existing) put(out / name, "old");
     std::vector<std::string> asked;
     int more = 0;  // questions after the last expected one
+    bool hourglass = false;  // the pointer over a question
     std::string warning;
     dialogtest::TDriver steps;
     for (const auto& [file, answer] : c.answers) {
       const std::string wanted = ZipReplaceQuestion(out.string() + "\\" + file);
       const TMsgDlgBtn button = answer;
-      steps.Then(WaitStep([&asked, wanted] {
+      steps.Then(WaitStep([&asked, &hourglass, wanted] {
              TMessageForm* q = Question();
              if (!q || q->Message()->Caption() != wanted) return false;
              asked.push_back(wanted);
+             hourglass |= Screen.Cursor == crHourGlass;
              return true;
            }))
           .Then([&asked] {
@@ -319,6 +321,7 @@ TEST(ZipWindow, ReplacingAFileIsAskedFirst) {
     EXPECT_FALSE(steps.TimedOut());
     ASSERT_EQ(asked.size(), c.answers.size());
     EXPECT_EQ(more, 0);
+    EXPECT_FALSE(hourglass);
     EXPECT_EQ(warning, "");
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(text(out / files[i]), c.after[i]) << files[i];
     EXPECT_EQ(form->StatusBar1->PanelText(1), c.status);

@@ -137,9 +137,13 @@ bool TZipForm::AskReplace(void* data, TZipEntryInfo* info) {
   auto* form = static_cast<TZipForm*>(data);
   if (form->replaceAll_) return true;
   if (form->closing_ || form->cancelled_) return false;  // the run stops at once
+  // The run's hourglass gives way to the arrow while the user answers.
+  const TCursor running = Screen.Cursor;
+  Screen.SetCursor(crDefault);
   const int answer = SoundMessageDlg(ZipReplaceQuestion(info->Name), mtConfirmation,
                                      MsgDlgButtons({mbYes, mbYesToAll, mbNo, mbCancel}),
                                      ViewerHost().MessageSounds, 0);
+  Screen.SetCursor(running);
   form->replaceAll_ = answer == mrYesToAll;
   // Closed without an answer: as Cancel.
   form->cancelled_ = answer != mrYes && answer != mrYesToAll && answer != mrNo;
