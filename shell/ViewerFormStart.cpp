@@ -17,6 +17,7 @@
 #include "imaging/uGraphic.h"
 #include "shell/ViewerForm.h"
 #include "viewers/picture/TwainDialog.h"
+#include "viewers/zip/ZipForm.h"
 #include "shell/uInstallWin.h"
 #include "thumbnails/ScreenSaverSettingsForm.h"
 #include "thumbnails/SlideShowWindow.h"
@@ -182,6 +183,7 @@ void TViewerForm::DoClose(TCloseAction& action) {
   if (Interactive && TempFiles) {
     for (const std::string& name : *TempFiles) Platform().RemoveFile(name);
     TempFiles.reset();
+    RemoveZipViewFolder();
   }
   TrayIcon->SetActive(false);
 }

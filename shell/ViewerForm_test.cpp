@@ -22,6 +22,8 @@
 #include "viewers/picture/PictureWindow.h"
 #include "viewers/text/TextWindow.h"
 #include "viewers/zip/ZipForm.h"
+#include "viewers/zip/ZipTestKit.h"
+#include "viewers/zip/uZipRows.h"
 #include "shell/ScratchSettings_test.h"
 #include "tests/MouseInput.h"
 #include "tests/TestSupport.h"
@@ -337,6 +339,43 @@ TEST(ViewerForm, EveryKindOfFileOpensInItsOwnWindow) {
   EXPECT_EQ(form->cbDir->String(0), files.Directory());
   EXPECT_EQ(form->OpenViewers, 0);
   EndProgram();
+}
+
+// Entries opened for viewing go into a folder of the program's own in the temporary folder,
+// which goes with its files (a read-only one too) when the program ends.
+TEST(ViewerForm, TheFolderOfViewedZipEntriesGoesWhenTheProgramEnds) {
+  const fs::path viewFolder(
+      Utf8ToWide(RemoveBackslash(ZipViewFolder(Platform().TempFolder(), Platform().ProcessId()))));
+  // The folders go also when the test fails; the browser leaves the process's current folder
+  // in the scratch folder, which could not be removed while it is.
+  struct tGone {
+    fs::path folder;
+    fs::path current = fs::current_path();
+    ~tGone() {
+      std::error_code ec;
+      fs::current_path(current, ec);
+      for (const auto& e : fs::directory_iterator(folder, ec))
+        fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);
+      fs::remove_all(folder, ec);
+    }
+  } gone{viewFolder};
+  const std::string folder = MakePictureFolder("zipview");
+  testsupport::WriteFile(fs::path(folder) / "view.zip",
+                         MakeZip({{"plain.txt", "plain", "plain"}, {"locked.txt", "locked", "locked", 0, 0, 0x01}}));
+  UseScratchSettings("zipview");
+  TViewerForm* form = FirstWindow(folder);
+  DoubleClick(*form->Orvex_FileList1, "view.zip");
+  ASSERT_EQ(CountForms<TZipForm>(), 1);
+  TZipForm* zip = nullptr;
+  for (TForm* f : Screen.Forms)
+    if (auto* z = dynamic_cast<TZipForm*>(f)) zip = z;
+  for (int row : {0, 1}) EXPECT_TRUE(fs::exists(fs::path(Utf8ToWide(zip->OpenEntry(row))))) << row;
+  ASSERT_TRUE(fs::is_directory(viewFolder));
+  form->Post(WM_CLOSE);
+  EXPECT_EQ(Application.Run(), 0);
+  EXPECT_EQ(ViewerForm, nullptr);
+  Application.Terminated = false;
+  EXPECT_FALSE(fs::exists(viewFolder));
 }
 
 TEST(ViewerForm, NewWindowsFollowTheirCallerAndAreKeptInStep) {

@@ -18,6 +18,7 @@
 #include "foundation/DialogDriver_test.h"
 #include "foundation/SoundMessageDialog.h"
 #include "foundation/uBuffStream.h"
+#include "foundation/uFiles.h"
 #include "foundation/uLocaleText.h"
 #include "foundation/uPlatform.h"
 #include "framework/Application.h"
@@ -40,6 +41,7 @@
 #include "viewers/text/TextWindow.h"
 #include "viewers/zip/ZipForm.h"
 #include "viewers/zip/ZipTestKit.h"
+#include "viewers/zip/uZipRows.h"
 
 namespace fs = std::filesystem;
 
@@ -112,7 +114,27 @@ TEST(HexWindow, ScrollsALargeFile) {
   Pump();
 }
 
+// The program's folder of entries opened for viewing goes with the test, also when it fails.
+struct tViewFolderGone {
+  ~tViewFolderGone() {
+    const fs::path folder(Utf8ToWide(RemoveBackslash(ZipViewFolder(Platform().TempFolder(), Platform().ProcessId()))));
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+      fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);
+    fs::remove_all(folder, ec);
+  }
+};
+
+// The process's current folder, put back at the end: a folder dialog leaves it in the folder
+// it showed, and a folder that is a process's current one cannot be removed.
+struct tCurrentFolderKept {
+  tCurrentFolderKept() { GetCurrentDirectoryW(MAX_PATH, saved); }
+  ~tCurrentFolderKept() { SetCurrentDirectoryW(saved); }
+  wchar_t saved[MAX_PATH] = {};
+};
+
 TEST(ZipWindow, ListsExtractsAndOpens) {
+  tViewFolderGone viewFolderGone;
   const fs::path archive = testsupport::TestData("zip/winxp.zip");
   const fs::path many = testsupport::TestData("zip/many_formats.zip");
   ASSERT_TRUE(fs::exists(archive) && fs::exists(many));
@@ -157,6 +179,7 @@ TEST(ZipWindow, ListsExtractsAndOpens) {
 // An entry named after a device is refused at once (Windows would take every numbered name of
 // it for an existing file), and the warning names the entry and the cause.
 TEST(ZipWindow, DeviceNameRefusedWithItsCause) {
+  tViewFolderGone viewFolderGone;
   const fs::path dir = testsupport::ScratchDir("zipdev");
   const fs::path archive = dir / "dev.zip";
   testsupport::WriteFile(archive, MakeZip({{"fine.txt", "ok", "ok"}, {"aux.txt", "device", "device"}}));
@@ -193,6 +216,120 @@ TEST(ZipWindow, DosNamesListAndExtract) {
   EXPECT_EQ(form->StatusBar1->PanelText(1), "2 files extracted");
   EXPECT_EQ(testsupport::ReadFile(dir / "out" / L"caf\u00e9.txt").size(), 4u);
   EXPECT_TRUE(fs::exists(dir / "out" / "ok.txt"));
+  form->Close();
+  Pump();
+}
+
+namespace {
+// The buttons of the question on screen, and its text.
+TMessageForm* Question() {
+  HWND box = dialogtest::FindForm("Confirm");
+  return box ? dynamic_cast<TMessageForm*>(TWindow::FromHandle(box)) : nullptr;
+}
+}  // namespace
+
+// Extract into a folder that holds files of the entries' names, in subfolders too: each
+// replacement is asked first, and the answers are given with the real mouse. No keeps the old
+// file and the run goes on; Yes to all replaces the rest unasked; Yes replaces; Cancel stops the
+// run. The report counts the files kept, and what is on disk is checked.
+TEST(ZipWindow, ReplacingAFileIsAskedFirst) {
+  using testsupport::LeftStep;
+  using testsupport::MoveStep;
+  using testsupport::WaitStep;
+  const fs::path dir = testsupport::ScratchDir("zipask");
+  const std::vector<tRawEntry> entries = {{"a.txt", "new a", "new a"},
+                                          {"sub/b.txt", "new b", "new b"},
+                                          {"sub/deeper/c.txt", "new c", "new c"},
+                                          {"d.txt", "new d", "new d"},
+                                          {"sub/e.txt", "new e", "new e"}};
+  const fs::path archive = dir / "ask.zip";
+  testsupport::WriteFile(archive, MakeZip(entries));
+  const auto text = [](const fs::path& p) {
+    const auto bytes = testsupport::ReadFile(p);
+    return fs::exists(p) ? std::string(bytes.begin(), bytes.end()) : std::string("(none)");
+  };
+  const auto put = [](const fs::path& p, const std::string& t) {
+    fs::create_directories(p.parent_path());
+    testsupport::WriteFile(p, std::vector<uint8_t>(t.begin(), t.end()));
+  };
+  auto* form = OpenZip(archive);
+  ASSERT_NE(form, nullptr);
+  SetForegroundWindow(form->Handle());
+  Pump();
+  const struct {
+    const char* name;
+    std::vector<std::string> existing;  // files there before, holding "old"
+    std::vector<std::pair<std::string, TMsgDlgBtn>> answers;  // the file asked about, the answer
+    std::vector<std::string> after;  // a.txt ... e.txt afterwards
+    std::string status;
+  } cases[] = {
+      {"no, then yes to all",
+       {"a.txt", "sub\\b.txt", "sub\\deeper\\c.txt", "sub\\e.txt"},
+       {{"a.txt", mbNo}, {"sub\\b.txt", mbYesToAll}},
+       {"old", "new b", "new c", "new d", "new e"},
+       "4 files extracted, 1 kept"},
+      {"yes, then cancel",
+       {"sub\\b.txt", "sub\\deeper\\c.txt"},
+       {{"sub\\b.txt", mbYes}, {"sub\\deeper\\c.txt", mbCancel}},
+       {"new a", "new b", "old", "(none)", "(none)"},
+       "ERROR CODE -5"},
+  };
+  const char* const files[] = {"a.txt", "sub\\b.txt", "sub\\deeper\\c.txt", "d.txt", "sub\\e.txt"};
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path out = dir / ("out" + std::to_string(round++));
+    for (const std::string& name : c.existing) put(out / name, "old");
+    std::vector<std::string> asked;
+    int more = 0;  // questions after the last expected one
+    bool hourglass = false;  // the pointer over a question
+    std::string warning;
+    dialogtest::TDriver steps;
+    for (const auto& [file, answer] : c.answers) {
+      const std::string wanted = ZipReplaceQuestion(out.string() + "\\" + file);
+      const TMsgDlgBtn button = answer;
+      steps.Then(WaitStep([&asked, &hourglass, wanted] {
+             TMessageForm* q = Question();
+             if (!q || q->Message()->Caption() != wanted) return false;
+             asked.push_back(wanted);
+             hourglass |= Screen.Cursor == crHourGlass;
+             return true;
+           }))
+          .Then([&asked] {
+            if (asked.size() == 1 && Question()) dialogtest::Screenshot(Question()->Handle(), "zip-replace-question");
+            return true;
+          })
+          .Then(MoveStep([button] {
+            TMessageForm* q = Question();
+            return q ? testsupport::CentreOf(q->Button(button)->Handle()) : POINT{0, 0};
+          }))
+          .Then(LeftStep(true))
+          .Then(LeftStep(false));
+    }
+    // Until the run ends: a question beyond the expected ones is counted and cancelled.
+    steps.Then(WaitStep([&] {
+      if (TMessageForm* q = Question()) {
+        ++more;
+        PostMessageW(q->Button(mbCancel)->Handle(), BM_CLICK, 0, 0);
+      }
+      CloseMessageBox("Warning", warning)();
+      return !form->Running() && !form->StatusBar1->PanelText(1).empty();
+    }));
+    steps.Start();
+    form->ExtractAllTo(out.string());
+    steps.WaitFinished();
+    Pump();
+    EXPECT_FALSE(steps.TimedOut());
+    ASSERT_EQ(asked.size(), c.answers.size());
+    EXPECT_EQ(more, 0);
+    EXPECT_FALSE(hourglass);
+    EXPECT_EQ(warning, "");
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(text(out / files[i]), c.after[i]) << files[i];
+    EXPECT_EQ(form->StatusBar1->PanelText(1), c.status);
+    int parts = 0;
+    for (auto& p : fs::recursive_directory_iterator(out)) parts += p.path().extension() == ".part";
+    EXPECT_EQ(parts, 0);
+  }
   form->Close();
   Pump();
 }
@@ -236,6 +373,7 @@ TEST(ZipWindow, ASecondExtractWaitsForTheRun) {
   using testsupport::LeftStep;
   using testsupport::MoveStep;
   using testsupport::WaitStep;
+  const tCurrentFolderKept currentFolderKept;
   const fs::path dir = testsupport::ScratchDir("zipbusy");
   constexpr int kFiles = 3000;
   const fs::path archive = ManySmallFiles(dir, kFiles);

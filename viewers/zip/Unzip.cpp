@@ -169,10 +169,11 @@ class tZipDirCursor {
   // Where the central directory and the end record lie in the archive.
   int64_t DirStart() const { return dirStart_; }
   int64_t DirEnd() const { return dirEnd_; }
+  int64_t ArchiveSize() const { return size_; }
   tZipDirEntry Entry;
 
  private:
-  int64_t dirStart_ = 0, dirEnd_ = 0;
+  int64_t dirStart_ = 0, dirEnd_ = 0, size_ = 0;
   std::unique_ptr<TStream> file_;
   std::vector<uint8_t> dir_;
   size_t pos_ = 0;
@@ -220,6 +221,7 @@ int tZipDirCursor::First(const std::string& archive) {
     return kZipNoDirectory;
   dirStart_ = dirOffset;
   dirEnd_ = found + kEndRecordSize;
+  size_ = size;
   pos_ = 0;
   return Next();
 }
@@ -250,8 +252,9 @@ int tZipDirCursor::Next() {
   Entry.Size = Get32(p + 24);
   Entry.Attributes = p[5] == 0 ? p[38] : 0;
   Entry.LocalOffset = Get32(p + 42);
-  Entry.Name.assign(reinterpret_cast<const char*>(p + kDirHeaderSize),
-                    std::min<size_t>(nameLen, kMaxName));
+  // The whole name is taken as text first and only then cut, between characters: a name cut
+  // first could end inside a character.
+  Entry.Name.assign(reinterpret_cast<const char*>(p + kDirHeaderSize), nameLen);
   // A name ends at its first zero byte, as a C string would.
   Entry.Name.resize(std::strlen(Entry.Name.c_str()));
   Entry.Name = EntryNameText(Entry.Name, Get16(p + 8), p[5]);
@@ -323,6 +326,7 @@ struct tRun {
   // Where the archive stands after the last entry (-1: not known): entries that follow one
   // another need no seek.
   int64_t position = -1;
+  int64_t archiveSize = 0;
   TZipPump pump = engine.pump;
   void* pumpData = engine.pumpData;
   bool junkPaths = engine.junkPaths;
@@ -407,6 +411,36 @@ class tDiskRoom {
   bool known_ = false;
 };
 
+// The sizes that a local header holds as 0xFFFFFFFF, from its zip64 extra field (id 1), which
+// holds the uncompressed size, then the compressed one (each 8 bytes). A size beyond 32 bits
+// stays 0xFFFFFFFF. Leaves the archive at the end of the extra field.
+int ReadZip64Sizes(TStream& file, int64_t at, int32_t extraLen, uint32_t& size, uint32_t& packedSize) {
+  std::vector<uint8_t> extra(static_cast<size_t>(extraLen));
+  if (file.Seek(at, soFromBeginning) != at || file.Read(extra.data(), extraLen) != extraLen)
+    return kZipReadError;
+  for (size_t i = 0; i + 4 <= extra.size();) {
+    const size_t length = Get16(&extra[i + 2]), body = i + 4, end = body + length;
+    if (end > extra.size()) break;
+    if (Get16(&extra[i]) != 1) {
+      i = end;
+      continue;
+    }
+    // A local header's field has both sizes; a shorter one only those the header lacks.
+    const bool both = length >= 16;
+    size_t k = body;
+    const auto take = [&](uint32_t& field, bool present) {
+      if (!present || k + 8 > end) return;
+      const uint64_t value = Get32(&extra[k]) | uint64_t{Get32(&extra[k + 4])} << 32;
+      k += 8;
+      if (field == 0xFFFFFFFFu && value < 0xFFFFFFFFu) field = static_cast<uint32_t>(value);
+    };
+    take(size, both || size == 0xFFFFFFFFu);
+    take(packedSize, both || packedSize == 0xFFFFFFFFu);
+    break;
+  }
+  return 0;
+}
+
 bool Exists(const std::string& path) { return Platform().ItemAttributes(path) != kNoFileAttributes; }
 
 // Decodes one entry into path. The data goes into a new file beside the target, which
@@ -434,16 +468,29 @@ int ZipExtractOne(TStream* file, const std::string& outputPath, const tZipDirEnt
   }
   if (method != 0 && method != 1 && method != 6 && method != 8) return kZipUnsupported;
   if (flags & 1) return kZipEncrypted;
-  const int64_t dataStart = int64_t{entry.LocalOffset} + kLocalHeaderSize + Get16(h + 26) + Get16(h + 28);
+  const int32_t extraLen = Get16(h + 28);
+  const int32_t between = Get16(h + 26) + extraLen;
+  const int64_t dataStart = int64_t{entry.LocalOffset} + kLocalHeaderSize + between;
+  bool atData = false;
+  if (!descriptor && (packedSize == 0xFFFFFFFFu || size == 0xFFFFFFFFu)) {
+    // A zip64 header: the sizes are in its extra field, and the directory has them too.
+    const int r = ReadZip64Sizes(*file, dataStart - extraLen, extraLen, size, packedSize);
+    if (r != 0) return r;
+    if (size == 0xFFFFFFFFu) size = entry.Size;
+    if (packedSize == 0xFFFFFFFFu) packedSize = entry.PackedSize;
+    atData = true;
+  }
+  // Data said to run past the end of the archive: the archive ends early.
+  if (dataStart + packedSize > run.archiveSize) return kZipReadError;
   // The header, the data and the descriptor after it (12 bytes at least) must lie where no
   // other entry's do: many entries over one block of data would fill the disk many times.
   if (!run.spans.Take(entry.LocalOffset, dataStart + packedSize + (descriptor ? 12 : 0)))
     return kZipOverlapped;
   // A short name and extra field are read past rather than sought over.
   uint8_t skip[512];
-  const int32_t between = Get16(h + 26) + Get16(h + 28);
-  if (between <= static_cast<int32_t>(sizeof skip) ? file->Read(skip, between) != between
-                                                   : file->Seek(dataStart, soFromBeginning) != dataStart)
+  if (!atData && (between <= static_cast<int32_t>(sizeof skip)
+                      ? file->Read(skip, between) != between
+                      : file->Seek(dataStart, soFromBeginning) != dataStart))
     return kZipReadError;
 
   MakeFolders(outputPath, run.folders);
@@ -669,6 +716,7 @@ int32_t ZipExtract(const std::string& archiveIn, const std::string& folderIn,
   uint32_t runSize = 0, runPacked = 0;
   tDiskRoom room(folder);
   tRun run;
+  run.archiveSize = cursor.ArchiveSize();
   run.spans.Take(cursor.DirStart(), cursor.DirEnd());
   for (int walk = 0; walk == 0; walk = cursor.Next()) {
     const tZipDirEntry& e = cursor.Entry;
@@ -686,10 +734,15 @@ int32_t ZipExtract(const std::string& archiveIn, const std::string& folderIn,
     if (!quiet) Report(kZipRecEntryStart);
 
     int r;
-    if (RefusedName(name)) {
+    const bool refused = RefusedName(name);
+    const bool ask = !refused && !isDir && question && Exists(outputPath);
+    const bool replace = !ask || question(questionData, &engine.record);
+    if (refused) {
       r = kZipRefusedName;
-    } else if (!isDir && question && Exists(outputPath) &&
-               !question(questionData, &engine.record)) {
+    } else if (ask && PumpThrough(&run, 0)) {
+      // A stop asked for while the question was open (its Cancel among them) ends the run here.
+      r = kZipAborted;
+    } else if (!replace) {
       engine.record.RecordCode = kZipRecProgress;
       engine.record.Method = 9;
       Report(static_cast<int32_t>(e.Size));

@@ -64,7 +64,8 @@ enum : int32_t {
 };
 
 using TZipCallback = void (*)(void* userData, int32_t value, TZipEntryInfo* info);
-// Called when the output file exists; false keeps the old file.
+// Called when the output file exists; false keeps the old file. The run then asks its pump
+// whether to stop: a question that closes with Cancel makes the pump say so.
 using TZipQuestion = bool (*)(void* userData, TZipEntryInfo* info);
 // Called before each block of an entry's data is read, with the per cent of the entry read so
 // far: the place to handle pending window messages. True asks to abort the extraction.

@@ -324,6 +324,89 @@ TEST_F(UnzipTest, DescriptorAtEveryBlockEdge) {
   }
 }
 
+// An entry whose local header holds 0xFFFFFFFF for its sizes and the real ones in its zip64
+// extra field, between two plain entries: all three extract, as Info-ZIP extracts them.
+TEST_F(UnzipTest, Zip64LocalSizesExtractEveryEntry) {
+  std::string first, last;
+  for (int i = 0; i < 20; ++i) first += "first entry " + std::to_string(i) + "\n";
+  for (int i = 0; i < 9; ++i) last += "last entry " + std::to_string(i) + "\n";
+  const auto noise = RandomBytes(10240, 11, 16);
+  const std::string big(noise.begin(), noise.end());
+  for (const uint16_t method : {uint16_t{0}, uint16_t{8}}) {
+    SCOPED_TRACE(method);
+    tRawEntry middle{"big.bin", big, method == 0 ? big : DeflateRaw(big), method};
+    middle.zip64Local = true;
+    const std::vector<tRawEntry> entries = {{"first.txt", first, DeflateRaw(first), 8}, middle,
+                                            {"last.txt", last, last, 0}};
+    const std::string label = "z64_" + std::to_string(method);
+    const fs::path archive = dir_ / (label + ".zip");
+    WriteFile(archive, MakeZip(entries));
+    const fs::path out = dir_ / label;
+    std::vector<tRecorded> events;
+    EXPECT_EQ(ZipExtractAll(archive.string(), out.string(), "*.*", nullptr, nullptr, Record, &events), 3);
+    for (const auto& e : events) EXPECT_NE(e.code, kZipRecFailed) << e.name << " " << e.value;
+    for (const auto& e : entries)
+      EXPECT_EQ(ReadFile(out / e.name), std::vector<uint8_t>(e.data.begin(), e.data.end())) << e.name;
+    if (!testsupport::HaveTool("unzip")) continue;
+    const fs::path theirs = dir_ / (label + ".ref");
+    ASSERT_EQ(testsupport::Run("unzip -qq -o " + archive.string() + " -d " + theirs.string()), 0);
+    for (const auto& e : entries) EXPECT_EQ(ReadFile(out / e.name), ReadFile(theirs / e.name)) << e.name;
+  }
+}
+
+// An entry whose data is said to run past the end of the archive (over the directory too) is
+// an archive that ends early: a read error that ends the run, not an overlap.
+TEST_F(UnzipTest, DataPastTheEndIsAReadError) {
+  for (const uint16_t method : {uint16_t{0}, uint16_t{8}}) {
+    SCOPED_TRACE(method);
+    const std::string text(3000, 'q');
+    auto zip = MakeZip({{"first.txt", "first", "first"}, {"cut.bin", text, method == 0 ? text : DeflateRaw(text), method}});
+    // cut.bin's compressed size, in its local header and its directory record: 1 MB.
+    const size_t local = 30 + 9 + 5;
+    const size_t dirOffset = zip[zip.size() - 6] | zip[zip.size() - 5] << 8 | zip[zip.size() - 4] << 16 |
+                             static_cast<size_t>(zip[zip.size() - 3]) << 24;
+    const size_t record = dirOffset + 46 + 9;
+    ASSERT_EQ(zip[local], 0x50);
+    ASSERT_EQ(zip[record], 0x50);
+    for (const size_t at : {local + 18, record + 20}) {
+      zip[at] = 0;
+      zip[at + 1] = 0;
+      zip[at + 2] = 0x10;
+      zip[at + 3] = 0;
+    }
+    const fs::path archive = dir_ / "past.zip";
+    WriteFile(archive, zip);
+    const fs::path out = dir_ / ("past" + std::to_string(method));
+    std::vector<tRecorded> events;
+    EXPECT_EQ(ZipExtractAll(archive.string(), out.string(), "*.*", nullptr, nullptr, Record, &events),
+              kZipReadError);
+    EXPECT_EQ(events.back().code, kZipReadError);
+    EXPECT_EQ(events.back().value, kZipFatalValue);
+    EXPECT_TRUE(fs::exists(out / "first.txt"));
+    EXPECT_FALSE(fs::exists(out / "cut.bin"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+  }
+}
+
+// Names longer than 259 bytes are cut between characters, whether they were UTF-8 already
+// (flagged, or from a Unix program) or converted from code page 437.
+TEST_F(UnzipTest, LongNamesAreCutBetweenCharacters) {
+  std::string e150, e129;
+  for (int i = 0; i < 150; ++i) e150 += "\xC3\xA9";
+  for (int i = 0; i < 129; ++i) e129 += "\xC3\xA9";
+  tRawEntry flagged{e150, "a", "a"};
+  flagged.flags = 0x800;
+  tRawEntry unixMade{e150, "b", "b"};
+  unixMade.host = 3;
+  tRawEntry dos{std::string(300, '\x82'), "c", "c"};
+  const fs::path archive = dir_ / "long.zip";
+  WriteFile(archive, MakeZip({flagged, unixMade, dos}));
+  int32_t count = 0;
+  const auto seen = List(archive, count);
+  ASSERT_EQ(count, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(seen[static_cast<size_t>(i)].name, e129) << i;
+}
+
 TEST_F(UnzipTest, EncryptedEntryEndsTheRun) {
   if (!testsupport::HaveTool("zip")) GTEST_SKIP();
   const fs::path src = dir_ / "src";
@@ -778,6 +861,26 @@ TEST_F(UnzipTest, OverwriteQuestion) {
   EXPECT_EQ(ReadFile(out / "f.txt"), (std::vector<uint8_t>{'o', 'l', 'd'}));
   EXPECT_EQ(ZipExtractAll(archive.string(), out.string(), "*.*", nullptr, nullptr, nullptr, nullptr), 1);
   EXPECT_EQ(ReadFile(out / "f.txt"), (std::vector<uint8_t>{'n', 'e', 'w'}));
+  // A question that asks the run to stop (its Cancel): the run ends there, asking nothing more.
+  WriteFile(archive, StoredZip({{"f.txt", "new"}, {"g.txt", "new"}}));
+  WriteFile(out / "f.txt", {'o', 'l', 'd'});
+  WriteFile(out / "g.txt", {'o', 'l', 'd'});
+  struct tAnswers {
+    int asked = 0;
+    bool stop = false;
+  } answers;
+  ZipSetPump([](void* data, int) { return static_cast<tAnswers*>(data)->stop; }, &answers);
+  auto cancel = [](void* data, TZipEntryInfo*) {
+    auto* a = static_cast<tAnswers*>(data);
+    ++a->asked;
+    a->stop = true;
+    return false;
+  };
+  EXPECT_EQ(ZipExtractAll(archive.string(), out.string(), "*.*", cancel, &answers, nullptr, nullptr), kZipAborted);
+  ZipSetPump(nullptr, nullptr);
+  EXPECT_EQ(answers.asked, 1);
+  EXPECT_EQ(ReadFile(out / "f.txt"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  EXPECT_EQ(ReadFile(out / "g.txt"), (std::vector<uint8_t>{'o', 'l', 'd'}));
 }
 
 TEST_F(UnzipTest, DirectoryProblems) {

@@ -1,6 +1,7 @@
 #include "viewers/zip/ZipForm.h"
 
 #include <numeric>
+#include <vector>
 
 #include "foundation/SelectDirDialog.h"
 #include "foundation/SoundMessageDialog.h"
@@ -14,6 +15,7 @@
 #include "framework/ListView.h"
 #include "framework/Panel.h"
 #include "framework/StatusBar.h"
+#include "framework/Text.h"
 #include "viewers/ViewerHost.h"
 #include "viewers/zip/uZipRows.h"
 
@@ -106,13 +108,16 @@ void TZipForm::AddEntry(void* data, int32_t, TZipEntryInfo* info) {
 
 void TZipForm::ExtractProgress(void* data, int32_t value, TZipEntryInfo* info) {
   auto* form = static_cast<TZipForm*>(data);
+  // An entry whose existing file was kept comes as progress, then as extracted, with method 9.
+  const bool kept = info->Method == 9;
   if (info->RecordCode == kZipRecExtracted && !info->IsDirectory) {
-    ++form->ExtractedCount;
+    if (!kept) ++form->ExtractedCount;
   } else if (info->RecordCode == kZipRecFailed || value == kZipFatalValue) {
     // After a fatal error the record code is the error itself.
     form->failure_ = info->RecordCode == kZipRecFailed ? value : info->RecordCode;
     form->failedName_ = info->Name;
   } else if (info->RecordCode == kZipRecProgress && value >= 1) {
+    if (kept) ++form->KeptCount;
     form->progressPosition_ += value;
     form->Progress->SetPercent(TProgress::PercentOf(form->progressPosition_, form->SizeTotal));
   }
@@ -128,12 +133,30 @@ void TZipForm::ListArchive(const std::string& fileName) {
   StatusBar1->SetPanelText(0, ZipSummaryText(List->Count(), SizeTotal));
 }
 
-// Between blocks of an extraction: keep the windows alive; Esc, closing the window or ending
-// the program stops the run.
+bool TZipForm::AskReplace(void* data, TZipEntryInfo* info) {
+  auto* form = static_cast<TZipForm*>(data);
+  if (form->replaceAll_) return true;
+  if (form->closing_ || form->cancelled_) return false;  // the run stops at once
+  // The run's hourglass gives way to the arrow while the user answers.
+  const TCursor running = Screen.Cursor;
+  Screen.SetCursor(crDefault);
+  const int answer = SoundMessageDlg(ZipReplaceQuestion(info->Name), mtConfirmation,
+                                     MsgDlgButtons({mbYes, mbYesToAll, mbNo, mbCancel}),
+                                     ViewerHost().MessageSounds, 0);
+  Screen.SetCursor(running);
+  form->replaceAll_ = answer == mrYesToAll;
+  // Closed without an answer: as Cancel.
+  form->cancelled_ = answer != mrYes && answer != mrYesToAll && answer != mrNo;
+  return answer == mrYes || answer == mrYesToAll;
+}
+
+// Between blocks of an extraction: keep the windows alive; Esc, Cancel on a question, closing
+// the window or ending the program stops the run.
 bool TZipForm::Pump(void* data, int) {
   auto* form = static_cast<TZipForm*>(data);
   Application.ProcessMessages();
-  return form->closing_ || Application.Terminated || (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+  return form->closing_ || form->cancelled_ || Application.Terminated ||
+         (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
 }
 
 bool TZipForm::BeginRun() {
@@ -182,19 +205,24 @@ void TZipForm::ExtractAll(const std::string& folder) {
   Progress->SetVisible(true);
   progressPosition_ = 0;
   ExtractedCount = 0;
+  KeptCount = 0;
+  replaceAll_ = cancelled_ = false;
   failure_ = 0;
   ZipSetJunkPaths(false);
   ZipSetPump(&TZipForm::Pump, this);
-  const int32_t r = ZipExtractAll(FileName, folder, "*.*", nullptr, nullptr, &TZipForm::ExtractProgress, this);
+  const int32_t r = ZipExtractAll(FileName, folder, "*.*", &TZipForm::AskReplace, this,
+                                  &TZipForm::ExtractProgress, this);
   ZipSetPump(nullptr, nullptr);
+  cancelled_ = false;
   if (ViewerHost().FolderChanged) ViewerHost().FolderChanged(folder);
   if (closing_) return;
   Progress->SetVisible(false);
-  StatusBar1->SetPanelText(1, ZipExtractResultText(r, ExtractedCount));
+  StatusBar1->SetPanelText(1, ZipExtractResultText(r, ExtractedCount, KeptCount));
   if (r < 0) {
     Sound(0);
-  } else if (List->Count() != ExtractedCount) {
-    SoundMessageDlg(ZipPartialWarning(ExtractedCount, List->Count(), failure_, failedName_), mtWarning,
+  } else if (List->Count() != ExtractedCount + KeptCount) {
+    SoundMessageDlg(ZipPartialWarning(ExtractedCount, List->Count(), failure_, failedName_, KeptCount),
+                    mtWarning,
                     MsgDlgButtons({mbOK}),
                     ViewerHost().MessageSounds, 0);
   } else {
@@ -259,4 +287,17 @@ bool OpenZipWindow(TForm* owner, std::unique_ptr<tBuffStream>& stream) {
   form->ListArchive(name);
   form->Show();
   return true;
+}
+
+void RemoveZipViewFolder() {
+  const std::string folder = ZipViewFolder(Platform().TempFolder(), Platform().ProcessId());
+  std::vector<tFoundItem> items;
+  Platform().FindItems(folder + "*", items);
+  for (const tFoundItem& item : items) {
+    if ((item.Attributes & 16) != 0) continue;
+    // An entry may have brought its read-only attribute along.
+    Platform().SetItemAttributes(folder + item.Name, 0);
+    Platform().RemoveFile(folder + item.Name);
+  }
+  RemoveDirectoryW(Utf8ToWide(RemoveBackslash(folder)).c_str());
 }

@@ -39,6 +39,9 @@ class TZipForm : public TForm {
 
   static void AddEntry(void* form, int32_t value, TZipEntryInfo* info);
   static void ExtractProgress(void* form, int32_t value, TZipEntryInfo* info);
+  // Asks before an extraction replaces an existing file: Yes, Yes to all (no more questions
+  // in this run), No (the old file stays, the run goes on) or Cancel (the run stops).
+  static bool AskReplace(void* form, TZipEntryInfo* info);
 
  protected:
   void Resize() override;
@@ -57,6 +60,8 @@ class TZipForm : public TForm {
   static bool Pump(void* form, int percent);
   std::string FileName;
   int32_t ExtractedCount = 0;
+  // Entries whose existing files were kept in the current run.
+  int32_t KeptCount = 0;
   int64_t PackedTotal = 0;
   int64_t SizeTotal = 0;
   int64_t progressPosition_ = 0;
@@ -64,9 +69,15 @@ class TZipForm : public TForm {
   int32_t failure_ = 0;
   std::string failedName_;
   bool running_ = false;
+  // The answers of the current run: replace without asking, or stop.
+  bool replaceAll_ = false;
+  bool cancelled_ = false;
   // Closed while a run went on: the run stops at its next block and the window then goes.
   bool closing_ = false;
 };
 
 // Takes the stream (and frees it) when the file begins with "PK" 3 4; false otherwise.
 bool OpenZipWindow(TForm* owner, std::unique_ptr<tBuffStream>& stream);
+// Removes this program's folder of entries opened for viewing, with the files in it (as the
+// program ends).
+void RemoveZipViewFolder();

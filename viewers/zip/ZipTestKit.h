@@ -13,6 +13,10 @@ struct tRawEntry {
   // With flag bit 3: the CRC and sizes follow the data (1 with the descriptor's signature, 2
   // without), and the local header holds zeros in their place.
   int descriptor = 0;
+  // The local header holds 0xFFFFFFFF for both sizes and a zip64 extra field with the real
+  // ones (as Python 3.11.7 and later write an entry opened with force_zip64); the directory
+  // holds the real sizes.
+  bool zip64Local = false;
 };
 
 inline std::vector<uint8_t> MakeZip(const std::vector<tRawEntry>& entries, uint32_t crcOverride = 0) {
@@ -44,11 +48,20 @@ inline std::vector<uint8_t> MakeZip(const std::vector<tRawEntry>& entries, uint3
     put16(file, e.method);
     put32(file, 0x21000000);
     put32(file, after ? 0 : crc);
-    put32(file, after ? 0 : static_cast<uint32_t>(e.packed.size()));
-    put32(file, after ? 0 : static_cast<uint32_t>(e.data.size()));
+    const uint32_t big = 0xFFFFFFFFu;
+    put32(file, after ? 0 : e.zip64Local ? big : static_cast<uint32_t>(e.packed.size()));
+    put32(file, after ? 0 : e.zip64Local ? big : static_cast<uint32_t>(e.data.size()));
     put16(file, static_cast<uint32_t>(name.size()));
-    put16(file, 0);
+    put16(file, e.zip64Local ? 20 : 0);
     file.insert(file.end(), name.begin(), name.end());
+    if (e.zip64Local) {
+      put16(file, 1);
+      put16(file, 16);
+      put32(file, static_cast<uint32_t>(e.data.size()));
+      put32(file, 0);
+      put32(file, static_cast<uint32_t>(e.packed.size()));
+      put32(file, 0);
+    }
     file.insert(file.end(), e.packed.begin(), e.packed.end());
     if (after) {
       if (e.descriptor == 1) put32(file, 0x08074B50);

@@ -33,8 +33,10 @@ std::string ZipSummaryText(int rows, int64_t sizeTotal) {
   return Format("%d files %.0n bytes", {rows, static_cast<double>(sizeTotal)});
 }
 
-std::string ZipExtractResultText(int32_t result, int extracted) {
-  return result < 0 ? Format("ERROR CODE %d", {result}) : Format("%d files extracted", {extracted});
+std::string ZipExtractResultText(int32_t result, int extracted, int kept) {
+  if (result < 0) return Format("ERROR CODE %d", {result});
+  if (kept > 0) return Format("%d files extracted, %d kept", {extracted, kept});
+  return Format("%d files extracted", {extracted});
 }
 
 std::string ZipFailureCause(int32_t code) {
@@ -64,12 +66,19 @@ std::string ZipFailureCause(int32_t code) {
   }
 }
 
-std::string ZipPartialWarning(int extracted, int rows, int32_t failure, const std::string& failedName) {
-  if (extracted == rows) return "";
-  if (failure == 0 || failure == kZipEncrypted)
-    return Format("%d of %d files extracted (some may be password protected)", {extracted, rows});
-  return Format("%d of %d files extracted (%s: %s)",
-                {extracted, rows, ExtractFileName(failedName), ZipFailureCause(failure)});
+std::string ZipPartialWarning(int extracted, int rows, int32_t failure, const std::string& failedName,
+                              int kept) {
+  if (extracted + kept == rows) return "";
+  const std::string done = kept > 0 ? Format("%d of %d files extracted, %d kept", {extracted, rows, kept})
+                                    : Format("%d of %d files extracted", {extracted, rows});
+  if (failure == 0 || failure == kZipEncrypted) return done + " (some may be password protected)";
+  return Format("%s (%s: %s)", {done, ExtractFileName(failedName), ZipFailureCause(failure)});
+}
+
+std::string ZipReplaceQuestion(const std::string& path) {
+  return Format("The folder\n%s\nalready contains a file named \"%s\".\n\nWould you like to replace the "
+                "existing file with the one from the archive?",
+                {RemoveBackslash(ExtractFilePath(path)), ExtractFileName(path)});
 }
 
 std::string ZipNotExtractedWarning(int32_t failure) {

@@ -16,16 +16,20 @@ struct tZipRow {
 bool ZipRowOf(const TZipEntryInfo& info, tZipRow& row);
 // "%d files %.0n bytes".
 std::string ZipSummaryText(int rows, int64_t sizeTotal);
-// Status panel 1 after extracting all: the error code, or the count extracted.
-std::string ZipExtractResultText(int32_t result, int extracted);
+// Status panel 1 after extracting all: the error code, or the count extracted (and of the
+// existing files kept, when any were).
+std::string ZipExtractResultText(int32_t result, int extracted, int kept = 0);
 // Why an entry was not extracted, from the code its failure record carried ("CRC error, the
 // data is damaged").
 std::string ZipFailureCause(int32_t code);
-// The warning after a run that extracted fewer files than the list holds ('' when all were),
+// The warning after a run that extracted (or kept) fewer files than the list holds ('' when all
+// were),
 // naming the entry that stopped the run and why (failure 0: none was reported). An encrypted
 // entry, or none reported, gives "(some may be password protected)".
 std::string ZipPartialWarning(int extracted, int rows, int32_t failure = 0,
-                              const std::string& failedName = "");
+                              const std::string& failedName = "", int kept = 0);
+// The question before an extraction replaces the existing file at path.
+std::string ZipReplaceQuestion(const std::string& path);
 // The warning when an entry opened for viewing was not extracted.
 std::string ZipNotExtractedWarning(int32_t failure);
 // A private folder for the entries opened for viewing, inside the temporary folder (with a

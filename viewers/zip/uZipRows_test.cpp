@@ -48,6 +48,15 @@ TEST_F(ZipRowsTest, StatusTexts) {
   EXPECT_EQ(ZipPartialWarning(1, 3, kZipEncrypted, "C:\\out\\b.txt"),
             "1 of 3 files extracted (some may be password protected)");
   EXPECT_EQ(ZipNotExtractedWarning(kZipEncrypted), "No files extracted (may be password protected)");
+  // Existing files that the user kept count apart from those extracted.
+  EXPECT_EQ(ZipExtractResultText(3, 3, 2), "3 files extracted, 2 kept");
+  EXPECT_EQ(ZipExtractResultText(-5, 1, 1), "ERROR CODE -5");
+  EXPECT_EQ(ZipPartialWarning(3, 5, 0, "", 2), "");
+  EXPECT_EQ(ZipPartialWarning(1, 5, kZipCrcError, "C:\\out\\c.txt", 2),
+            "1 of 5 files extracted, 2 kept (c.txt: CRC error, the data is damaged)");
+  EXPECT_EQ(ZipReplaceQuestion("C:\\out\\sub\\b.txt"),
+            "The folder\nC:\\out\\sub\nalready contains a file named \"b.txt\".\n\n"
+            "Would you like to replace the existing file with the one from the archive?");
 }
 
 // A refused entry is named with its real cause, not blamed on a password.
