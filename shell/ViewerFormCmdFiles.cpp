@@ -60,6 +60,14 @@ bool RenameWithMessage(const std::string& oldName, const std::string& newName, T
   return true;
 }
 
+bool NewNameAccepted(const std::string& name) {
+  const std::string refused = RefusedNameMessage(name);
+  if (refused.empty()) return true;
+  SoundMessageDlg(refused, mtError, MsgDlgButtons({mbOK, mbHelp}),
+                  ViewerForm ? ViewerForm->MessageSounds : true, 54);
+  return false;
+}
+
 bool TViewerForm::MayRecycleHere() const {
   const std::string folder = Orvex_FileList1->Directory();
   const int type = PathDriveType(folder);
@@ -212,7 +220,7 @@ void TViewerForm::popupClick(TMenuItem* item) {
       }
       std::string oldName, newName;
       if (!list.EditItemName(list.ItemIndex(), oldName, newName) || newName.empty() ||
-          newName == oldName)
+          newName == oldName || !NewNameAccepted(newName))
         break;
       if (!RenameWithMessage(AddBackslash(folder) + oldName, AddBackslash(folder) + newName,
                              nullptr))

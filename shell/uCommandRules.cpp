@@ -5,6 +5,7 @@
 #include "foundation/uFiles.h"
 #include "foundation/uFormat.h"
 #include "foundation/uPlatform.h"
+#include "shell/uBatchRename.h"
 
 namespace {
 bool SameName(const std::string& a, const std::string& b) {
@@ -168,6 +169,13 @@ std::string ShownAfterFolderRename(const std::string& shown, const std::string& 
   const std::string bare = Bare(folder);
   if (!InsideOrSame(shown, bare)) return std::string();
   return ExtractFilePath(bare) + newName + Bare(shown).substr(bare.size());
+}
+
+std::string RefusedNameMessage(const std::string& name) {
+  if (IsPlainFileName(name)) return std::string();
+  return Format("\"%s\" is not a valid name.\rA name may not hold \\ / : * ? \" < > | or "
+                "control characters,\rnor end in a blank or a dot.",
+                {name});
 }
 
 tTimerChoice ChooseTimerJob(tTimerState& s) {

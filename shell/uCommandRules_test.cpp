@@ -264,6 +264,24 @@ TEST(CommandRules, FolderRenameBelowTheDriveRootAndWhereTheListGoes) {
   for (const Row& r : rows) EXPECT_EQ(ShownAfterFolderRename(r.shown, r.folder, r.newName), r.after) << r.shown;
 }
 
+// A name typed in place names something in the same folder or is refused with a message that
+// shows it; the separators, the drive colon and the other characters Windows forbids in a name
+// would move the file elsewhere or fail.
+TEST(CommandRules, NamesTypedInPlace) {
+  for (const char* bad : {"..\\escaped.jpg", "..\\x.jpg", "a/b", "..", ".", "c:x", "C:\\x.jpg",
+                          "\\\\server\\share\\x", "<", ">", "|", "?", "*", "\"", "a<>|?*\"b",
+                          "tab\there", "line\nbreak", "bell\a", "unit\x1f", "trailing.",
+                          "trailing "}) {
+    const std::string message = RefusedNameMessage(bad);
+    EXPECT_NE(message.find("\"" + std::string(bad) + "\" is not a valid name."), std::string::npos)
+        << bad;
+    EXPECT_NE(message.find("\\ / : * ? \" < > |"), std::string::npos) << bad;
+  }
+  for (const char* fine : {"photo2.jpg", "new name.txt", ".hidden", "x", "a.b.c", "ünï.png",
+                           "100% [draft] (2) #1 & co, ok; {x} ~'.gif"})
+    EXPECT_EQ(RefusedNameMessage(fine), "") << fine;
+}
+
 TEST(CommandRules, TimerTakesOneJobPerTickInOrder) {
   tTimerState s;
   s.Warning256Pending = true;
