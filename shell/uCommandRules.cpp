@@ -82,16 +82,19 @@ tFolderPopup FolderPopup(const tFolderPopupState& s) {
   return p;
 }
 
+bool AllTaggedChecked(const tFilePopupState& s) {
+  if (!s.HasItem || s.TaggedCount <= 1 || !s.CurrentTagged) return false;
+  // Checked whenever it is offered, except where the user last toggled it.
+  return s.CurrentIndex == s.PopupIndex ? s.AllTaggedChecked : true;
+}
+
 tFilePopup FilePopup(const tFilePopupState& s) {
   tFilePopup p;
   if (!FileCommandsAllowed(s.Level)) return p;
   p.AtItem = s.HasItem;
   if (s.HasItem) {
     p.AllTaggedEnabled = s.TaggedCount > 1 && s.CurrentTagged;
-    // Checked whenever it is offered, except where the user last toggled it: there it keeps
-    // the state the user gave it.
-    p.AllTaggedChecked = p.AllTaggedEnabled &&
-                         (s.CurrentIndex == s.PopupIndex ? s.AllTaggedChecked : true);
+    p.AllTaggedChecked = AllTaggedChecked(s);
     p.Recycle = s.MayRecycle;
     p.Delete = p.Rename = p.CopyName = true;
     p.Properties = !p.AllTaggedChecked;

@@ -88,6 +88,10 @@ struct tFilePopup {
   bool CatalogChecked = false, CatalogEnabled = false;
 };
 tFilePopup FilePopup(const tFilePopupState& s);
+// "All tagged" as it stands when the popup opens or F2 or Delete is pressed: on only when more
+// than one file is tagged and the current one is among them; where the user last toggled it, it
+// keeps the state the user gave it.
+bool AllTaggedChecked(const tFilePopupState& s);
 
 // ---- Drag and drop
 // "&Move here" between two file lists only when their folders differ (any case).

@@ -108,7 +108,8 @@ TEST(CommandRules, FilePopupAllTagged) {
       {0, false, 3, -1, false, false, false}, {1, true, 3, -1, false, false, false},
       {2, false, 3, -1, false, false, false}, {2, true, 3, -1, false, true, true},
       {5, true, 3, 3, false, true, false},    {5, true, 3, 3, true, true, true},
-      {5, true, 4, 3, false, true, true},
+      {5, true, 4, 3, false, true, true},     {1, true, 3, 3, true, false, false},
+      {0, false, 3, 3, true, false, false},
   };
   for (const Row& r : rows) {
     tFilePopupState s;
@@ -123,6 +124,8 @@ TEST(CommandRules, FilePopupAllTagged) {
     SCOPED_TRACE(r.tagged * 100 + r.index * 10 + r.popupIndex);
     EXPECT_EQ(p.AllTaggedEnabled, r.enabled);
     EXPECT_EQ(p.AllTaggedChecked, r.checked);
+    // F2 and Delete decide it as the popup does.
+    EXPECT_EQ(AllTaggedChecked(s), r.checked);
     EXPECT_EQ(p.Properties, !r.checked);
     EXPECT_EQ(p.FindReplaceEnabled, r.checked);
     EXPECT_TRUE(p.FindReplaceVisible);
