@@ -398,7 +398,7 @@ void TInspectorForm::FinishRename() {
   const std::string oldName = NameOf(i), newName = Edit1->Text();
   Edit1->SetVisible(false);
   ListBox->SetFocus();
-  if (i < 0 || newName.empty() || newName == oldName) return;
+  if (i < 0 || newName.empty() || newName == oldName || !NewNameAccepted(newName)) return;
   if (!RenameWithMessage(Folder + oldName, Folder + newName, nullptr)) return;
   if (owner_) owner_->RenameThumbnailEntry(oldName, newName);
   const int thumb = ThumbOf(i);

@@ -283,3 +283,6 @@ void NotifyThumbToolsWindows(int command);
 // Renames a file or folder with critical-error boxes suppressed; a failure is told in a message
 // box; success posts WM_FOLDER_CHANGED to the window when one is given.
 bool RenameWithMessage(const std::string& oldName, const std::string& newName, TWindow* window);
+// A name typed in place for a file or folder: true when it names something in the same folder;
+// else a message box says why and nothing may be renamed or made.
+bool NewNameAccepted(const std::string& name);

@@ -43,6 +43,32 @@ std::vector<std::string> FullNames(const std::vector<std::string>* list) {
   for (size_t i = 1; i < list->size(); ++i) names.push_back((*list)[0] + (*list)[i]);
   return names;
 }
+
+// What the file popup and the keys that stand for its items decide from.
+tFilePopupState FilePopupState(TViewerForm& form) {
+  TOrvex_FileList& list = *form.Orvex_FileList1;
+  tFilePopupState s;
+  s.Level = form.ProgramParentalLevel();
+  s.HasItem = list.Count() > 0 && list.ItemIndex() >= 0;
+  s.TaggedCount = list.TaggedCount();
+  s.CurrentTagged = s.HasItem && list.IsTagged(list.ItemIndex());
+  s.CurrentIndex = list.ItemIndex();
+  s.PopupIndex = form.PopupIndex;
+  s.AllTaggedChecked = form.filePopup->FindItemByTag(8)->Checked;
+  s.MayRecycle = form.MayRecycleHere();
+  s.BatchFindReplace = ViewerForm ? ViewerForm->BatchFindReplace : form.BatchFindReplace;
+  s.ThumbState = form.ThumbState();
+  s.ThumbCount = list.ThumbnailCount();
+  // Without the thumbnail database the view has no volume of its own.
+  s.KnownVolume = form.ThumbView && form.ThumbView->Volume != -1;
+  s.StoredPermanently = form.ThumbView && form.ThumbView->Status == 'A';
+  return s;
+}
+
+// F2 and Delete act on the tagged files exactly when the popup would offer that at this moment.
+void DecideAllTagged(TViewerForm& form) {
+  form.filePopup->FindItemByTag(8)->Checked = AllTaggedChecked(FilePopupState(form));
+}
 }  // namespace
 
 bool RenameWithMessage(const std::string& oldName, const std::string& newName, TWindow* window) {
@@ -58,6 +84,14 @@ bool RenameWithMessage(const std::string& oldName, const std::string& newName, T
   }
   if (window) window->Post(WM_FOLDER_CHANGED);
   return true;
+}
+
+bool NewNameAccepted(const std::string& name) {
+  const std::string refused = RefusedNameMessage(name);
+  if (refused.empty()) return true;
+  SoundMessageDlg(refused, mtError, MsgDlgButtons({mbOK, mbHelp}),
+                  ViewerForm ? ViewerForm->MessageSounds : true, 54);
+  return false;
 }
 
 bool TViewerForm::MayRecycleHere() const {
@@ -82,13 +116,14 @@ void TViewerForm::FileListKeyDown(WORD& key, TShiftState shift) {
       const TDeleteCommand c = FileDeleteKey(ProgramParentalLevel(), hasItem, shift & ssShift, MayRecycleHere());
       if (c == dcNone) break;
       key = 0;
-      filePopup->FindItemByTag(8)->Checked = true;
+      DecideAllTagged(*this);
       popupClick(filePopup->FindItemByTag(c == dcRecycle ? 9 : 10));
       break;
     }
     case VK_F2:
       if (!FileCommandsAllowed(ProgramParentalLevel()) || !hasItem) break;
       key = 0;
+      DecideAllTagged(*this);
       popupClick(filePopup->FindItemByTag(11));
       break;
     case VK_APPS:
@@ -101,22 +136,7 @@ void TViewerForm::FileListKeyDown(WORD& key, TShiftState shift) {
 void TViewerForm::ShowFilePopup(const POINT* at) {
   TOrvex_FileList& list = *Orvex_FileList1;
   TMenuItem* allTagged = filePopup->FindItemByTag(8);
-  tFilePopupState s;
-  s.Level = ProgramParentalLevel();
-  s.HasItem = list.Count() > 0 && list.ItemIndex() >= 0;
-  s.TaggedCount = list.TaggedCount();
-  s.CurrentTagged = s.HasItem && list.IsTagged(list.ItemIndex());
-  s.CurrentIndex = list.ItemIndex();
-  s.PopupIndex = PopupIndex;
-  s.AllTaggedChecked = allTagged->Checked;
-  s.MayRecycle = MayRecycleHere();
-  s.BatchFindReplace = ViewerForm ? ViewerForm->BatchFindReplace : BatchFindReplace;
-  s.ThumbState = ThumbState();
-  s.ThumbCount = list.ThumbnailCount();
-  // Without the thumbnail database the view has no volume of its own.
-  s.KnownVolume = ThumbView && ThumbView->Volume != -1;
-  s.StoredPermanently = ThumbView && ThumbView->Status == 'A';
-  const tFilePopup p = FilePopup(s);
+  const tFilePopup p = FilePopup(FilePopupState(*this));
   if (!p.Show) return;
   allTagged->Enabled = p.AllTaggedEnabled;
   allTagged->Checked = p.AllTaggedChecked;
@@ -212,7 +232,7 @@ void TViewerForm::popupClick(TMenuItem* item) {
       }
       std::string oldName, newName;
       if (!list.EditItemName(list.ItemIndex(), oldName, newName) || newName.empty() ||
-          newName == oldName)
+          newName == oldName || !NewNameAccepted(newName))
         break;
       if (!RenameWithMessage(AddBackslash(folder) + oldName, AddBackslash(folder) + newName,
                              nullptr))

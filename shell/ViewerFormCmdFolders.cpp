@@ -44,7 +44,7 @@ void NewFolder(TViewerForm& form) {
   const int h = cell.bottom - cell.top;
   OffsetRect(&cell, 16, h);
   std::string name;
-  if (EditNameInPlace(dirs, cell, proposed, name) && !name.empty())
+  if (EditNameInPlace(dirs, cell, proposed, name) && !name.empty() && NewNameAccepted(name))
     CreateDirectoryW(Utf8ToWide(AddBackslash(parent) + name).c_str(), nullptr);
   dirs.Reload();
 }
@@ -101,7 +101,8 @@ void FolderCommand(TViewerForm& form, int tag) {
     case 4: {
       if (!FolderRenameAllowed(path)) break;
       std::string oldName, newName;
-      if (!dirs.EditItemName(index, oldName, newName) || newName.empty() || newName == oldName)
+      if (!dirs.EditItemName(index, oldName, newName) || newName.empty() || newName == oldName ||
+          !NewNameAccepted(newName))
         break;
       const std::string parent = ExtractFilePath(RemoveBackslash(path));
       // The shown folder may be the renamed one or lie in it: the process's current directory

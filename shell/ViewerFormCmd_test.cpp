@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -932,4 +933,202 @@ TEST(ViewerFormCommands, PicturesOpenedFromTheGalleryAfterAltGArePictures) {
   }
   gallery->Close();
   dialogtest::Pump();
+}
+
+namespace {
+// Characters typed as a keyboard gives them, whatever its layout.
+void TypeText(const std::wstring& text) {
+  std::vector<INPUT> in;
+  for (const wchar_t c : text)
+    for (const DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+      INPUT i{};
+      i.type = INPUT_KEYBOARD;
+      i.ki.wScan = c;
+      i.ki.dwFlags = KEYEVENTF_UNICODE | up;
+      in.push_back(i);
+    }
+  SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+}
+
+// The edit box that has the focus and shows this text (null when none does).
+HWND EditShowing(const std::string& text) {
+  HWND edit = GetFocus();
+  wchar_t cls[16] = {};
+  GetClassNameW(edit, cls, 16);
+  return lstrcmpiW(cls, L"Edit") == 0 && dialogtest::WindowText(edit) == text ? edit : nullptr;
+}
+
+// Wine's recycle bin is the Unix user's desktop trash: what a test recycles from its folder is
+// taken out of there again when the test ends, also when it fails.
+class tTrashTakenBack {
+ public:
+  explicit tTrashTakenBack(fs::path folder) : folder_(std::move(folder)) {}
+  ~tTrashTakenBack() {
+    // Unix folders are reached through drive Z:; Wine gives the home folder as \??\Z:\root.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    std::string home = std::getenv("WINEHOMEDIR") ? std::getenv("WINEHOMEDIR") : "";
+    if (home.rfind("\\??\\", 0) == 0) home.erase(0, 4);
+    fs::path share;
+    if (data && *data == '/') share = fs::path("Z:" + std::string(data));
+    else if (!home.empty()) share = fs::path(home) / ".local" / "share";
+    else return;
+    const fs::path trash = share / "Trash";
+    const std::string from = "/" + folder_.filename().string() + "/";
+    std::error_code ec;
+    std::vector<fs::path> taken;
+    for (const auto& e : fs::directory_iterator(trash / "info", ec)) {
+      std::ifstream in(e.path());
+      std::string line;
+      while (std::getline(in, line))
+        if (line.rfind("Path=", 0) == 0 && line.find(from) != std::string::npos)
+          taken.push_back(e.path());
+    }
+    for (const fs::path& info : taken) {
+      fs::remove_all(trash / "files" / info.stem(), ec);
+      fs::remove(info, ec);
+    }
+  }
+  tTrashTakenBack(const tTrashTakenBack&) = delete;
+  tTrashTakenBack& operator=(const tTrashTakenBack&) = delete;
+
+ private:
+  fs::path folder_;
+};
+
+// A copy of a picture that the user owns.
+void CopyPicture(const fs::path& to) {
+  fs::copy_file(testsupport::TestData("bmp/pal8.bmp"), to);
+  fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);
+}
+
+// The steps of a rename typed in place and refused: the keys that open the edit, the edit
+// showing the old name, the new name typed and Enter; then the message, whose text is kept and
+// whose picture is taken, closed with Enter.
+void RefusedRenameSteps(dialogtest::TDriver& d, std::function<void()> open,
+                        const std::string& oldName, const std::wstring& typed, std::string& said,
+                        const std::string& shot) {
+  d.Then(Once(std::move(open)))
+      .Then(WaitStep([=] { return EditShowing(oldName) != nullptr; }))
+      .Then(Once([=] {
+        if (!EditShowing(oldName)) return;
+        TypeText(typed);
+        testsupport::KeyStroke(VK_RETURN);
+      }))
+      .Then(WaitStep([] { return dialogtest::FindForm("Error") != nullptr; }))
+      .Then(Once([&said, shot] {
+        HWND box = dialogtest::FindForm("Error");
+        if (!box) return;
+        said = ChildTexts(box);
+        dialogtest::Screenshot(box, shot);
+        testsupport::KeyStroke(VK_RETURN);
+      }))
+      .Then(WaitStep([] { return dialogtest::FindForm("Error") == nullptr; }));
+}
+}  // namespace
+
+// A name with path parts typed in place, for a file in the file list, for a folder in the folder
+// list and for a picture in the inspector: a message says the name is not valid, and the file or
+// folder stays where it was, under its name, on the disk and in the list.
+TEST(ViewerFormCommands, NamesWithPathPartsAreRefusedWhereverANameIsTypedInPlace) {
+  const fs::path root = testsupport::ScratchDir("cmd_refused");
+  const fs::path dir = root / "in";
+  fs::create_directories(dir / "album");
+  CopyPicture(dir / "photo2.bmp");
+  CopyPicture(dir / "other.bmp");
+  Window w(dir);
+  ASSERT_EQ(w.Files().Count(), 2);
+  const std::string shown = "\"..\\escaped\" is not a valid name.";
+
+  {
+    SCOPED_TRACE("file list");
+    w.Select("photo2.bmp");
+    std::string said;
+    dialogtest::TDriver d;
+    RefusedRenameSteps(d, [] { testsupport::KeyStroke(VK_F2); }, "photo2.bmp",
+                       L"..\\escaped.bmp", said, "rename-refused-file");
+    RunSteps(d);
+    EXPECT_NE(said.find("\"..\\escaped.bmp\" is not a valid name."), std::string::npos) << said;
+    EXPECT_TRUE(Exists(dir / "photo2.bmp"));
+    EXPECT_FALSE(Exists(root / "escaped.bmp"));
+    EXPECT_GE(w.Files().IndexOfName("photo2.bmp"), 0);
+    EXPECT_EQ(w.Files().Count(), 2);
+  }
+  {
+    SCOPED_TRACE("folder list");
+    int row = -1;
+    for (int i = 0; i < w.Dirs().Count(); ++i)
+      if (fs::path(w.Dirs().GetItemPath(i)).filename() == "album") row = i;
+    ASSERT_GE(row, 0);
+    w.Dirs().SetItemIndex(row);
+    w.Dirs().SetFocus();
+    std::string said;
+    dialogtest::TDriver d;
+    RefusedRenameSteps(d, [] { testsupport::KeyStroke(VK_F2); }, "album", L"..\\escaped", said,
+                       "rename-refused-folder");
+    RunSteps(d);
+    EXPECT_NE(said.find(shown), std::string::npos) << said;
+    EXPECT_TRUE(fs::is_directory(dir / "album"));
+    EXPECT_FALSE(Exists(root / "escaped"));
+    EXPECT_EQ(w.Dirs().Directory(), dir.string());
+    bool listed = false;
+    for (int i = 0; i < w.Dirs().Count(); ++i)
+      listed = listed || fs::path(w.Dirs().GetItemPath(i)).filename() == "album";
+    EXPECT_TRUE(listed);
+  }
+  {
+    SCOPED_TRACE("inspector");
+    const std::vector<std::string> names{dir.string() + "\\", "other.bmp", "photo2.bmp"};
+    TInspectorForm* f = ShowInspector(w.form, nullptr, {}, &names);
+    ASSERT_NE(f, nullptr);
+    const HWND handle = f->Handle();
+    SetForegroundWindow(handle);
+    f->ListBox->SetItemIndex(1);
+    f->ListBox->SetFocus();
+    std::string said;
+    dialogtest::TDriver d;
+    // The menu key, then the menu's "Rena&me".
+    d.Then(Once([] { testsupport::KeyStroke(VK_APPS); })).Then(WaitStep(MenuUp));
+    RefusedRenameSteps(d, [] { testsupport::KeyStroke('M'); }, "photo2.bmp", L"..\\escaped.bmp",
+                       said, "rename-refused-inspector");
+    RunSteps(d);
+    EXPECT_NE(said.find("\"..\\escaped.bmp\" is not a valid name."), std::string::npos) << said;
+    EXPECT_TRUE(Exists(dir / "photo2.bmp"));
+    EXPECT_FALSE(Exists(root / "escaped.bmp"));
+    EXPECT_EQ(f->ListBox->String(1), "photo2.bmp");
+    f->Close();
+    dialogtest::PumpUntil([&] { return !IsWindow(handle); });
+  }
+}
+
+// Delete sends a file to the recycle bin with nothing tagged; a click on another file and F2
+// then rename that file in place, as they do before any Delete.
+TEST(ViewerFormCommands, F2RenamesInPlaceAfterDelete) {
+  const fs::path dir = MakeScratch("del_then_f2", {"gone.txt", "kept.txt", "third.txt"});
+  const tTrashTakenBack takenBack(dir);
+  Window w(dir);
+  ASSERT_EQ(w.Files().Count(), 3);
+  w.Select("gone.txt");
+  ASSERT_TRUE(w.form->MayRecycleHere());
+  dialogtest::TDriver d;
+  d.Then(Once([] { testsupport::KeyStroke(VK_DELETE); }))
+      .Then(WaitStep([&] { return !Exists(dir / "gone.txt") && w.Files().Count() == 2; }))
+      .Then(MoveStep([&] { return OnRow(w.Files(), w.Files().IndexOfName("kept.txt")); }))
+      .Then(LeftStep(true))
+      .Then(LeftStep(false))
+      .Then(WaitStep([&] { return w.Files().GetCurrentName() == "kept.txt"; }))
+      .Then(Once([] { testsupport::KeyStroke(VK_F2); }))
+      .Then(WaitStep([] { return EditShowing("kept.txt") != nullptr; }))
+      .Then(Once([&] {
+        if (!EditShowing("kept.txt")) return;
+        dialogtest::Screenshot(GetDesktopWindow(), "f2-after-delete");
+        TypeText(L"renamed.txt");
+        testsupport::KeyStroke(VK_RETURN);
+      }))
+      .Then(WaitStep([&] { return w.Files().IndexOfName("renamed.txt") >= 0; }));
+  RunSteps(d);
+  EXPECT_FALSE(Exists(dir / "gone.txt"));
+  EXPECT_TRUE(Exists(dir / "renamed.txt"));
+  EXPECT_FALSE(Exists(dir / "kept.txt"));
+  EXPECT_GE(w.Files().IndexOfName("renamed.txt"), 0);
+  EXPECT_FALSE(w.form->filePopup->FindItemByTag(8)->Checked);
 }

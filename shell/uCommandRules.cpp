@@ -5,6 +5,7 @@
 #include "foundation/uFiles.h"
 #include "foundation/uFormat.h"
 #include "foundation/uPlatform.h"
+#include "shell/uBatchRename.h"
 
 namespace {
 bool SameName(const std::string& a, const std::string& b) {
@@ -81,16 +82,19 @@ tFolderPopup FolderPopup(const tFolderPopupState& s) {
   return p;
 }
 
+bool AllTaggedChecked(const tFilePopupState& s) {
+  if (!s.HasItem || s.TaggedCount <= 1 || !s.CurrentTagged) return false;
+  // Checked whenever it is offered, except where the user last toggled it.
+  return s.CurrentIndex == s.PopupIndex ? s.AllTaggedChecked : true;
+}
+
 tFilePopup FilePopup(const tFilePopupState& s) {
   tFilePopup p;
   if (!FileCommandsAllowed(s.Level)) return p;
   p.AtItem = s.HasItem;
   if (s.HasItem) {
     p.AllTaggedEnabled = s.TaggedCount > 1 && s.CurrentTagged;
-    // Checked whenever it is offered, except where the user last toggled it: there it keeps
-    // the state the user gave it.
-    p.AllTaggedChecked = p.AllTaggedEnabled &&
-                         (s.CurrentIndex == s.PopupIndex ? s.AllTaggedChecked : true);
+    p.AllTaggedChecked = AllTaggedChecked(s);
     p.Recycle = s.MayRecycle;
     p.Delete = p.Rename = p.CopyName = true;
     p.Properties = !p.AllTaggedChecked;
@@ -168,6 +172,13 @@ std::string ShownAfterFolderRename(const std::string& shown, const std::string& 
   const std::string bare = Bare(folder);
   if (!InsideOrSame(shown, bare)) return std::string();
   return ExtractFilePath(bare) + newName + Bare(shown).substr(bare.size());
+}
+
+std::string RefusedNameMessage(const std::string& name) {
+  if (IsPlainFileName(name)) return std::string();
+  return Format("\"%s\" is not a valid name.\rA name may not hold \\ / : * ? \" < > | or "
+                "control characters,\rnor end in a blank or a dot.",
+                {name});
 }
 
 tTimerChoice ChooseTimerJob(tTimerState& s) {

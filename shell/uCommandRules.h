@@ -88,6 +88,10 @@ struct tFilePopup {
   bool CatalogChecked = false, CatalogEnabled = false;
 };
 tFilePopup FilePopup(const tFilePopupState& s);
+// "All tagged" as it stands when the popup opens or F2 or Delete is pressed: on only when more
+// than one file is tagged and the current one is among them; where the user last toggled it, it
+// keeps the state the user gave it.
+bool AllTaggedChecked(const tFilePopupState& s);
 
 // ---- Drag and drop
 // "&Move here" between two file lists only when their folders differ (any case).
@@ -128,6 +132,9 @@ bool FolderRenameAllowed(const std::string& folder);
 // under the new name when it lay in the renamed folder, else empty (the list stays).
 std::string ShownAfterFolderRename(const std::string& shown, const std::string& folder,
                                    const std::string& newName);
+// A name typed in place for a file or folder is taken only when it names something in the same
+// folder, by the rule batch rename keeps; else the message that says why, with the name.
+std::string RefusedNameMessage(const std::string& name);
 
 // ---- The one-second timer: at most one message per tick, in this order.
 enum TTimerJob { tjNone, tjWarning256, tjWelcome, tjOldBuild };

@@ -108,7 +108,8 @@ TEST(CommandRules, FilePopupAllTagged) {
       {0, false, 3, -1, false, false, false}, {1, true, 3, -1, false, false, false},
       {2, false, 3, -1, false, false, false}, {2, true, 3, -1, false, true, true},
       {5, true, 3, 3, false, true, false},    {5, true, 3, 3, true, true, true},
-      {5, true, 4, 3, false, true, true},
+      {5, true, 4, 3, false, true, true},     {1, true, 3, 3, true, false, false},
+      {0, false, 3, 3, true, false, false},
   };
   for (const Row& r : rows) {
     tFilePopupState s;
@@ -123,6 +124,8 @@ TEST(CommandRules, FilePopupAllTagged) {
     SCOPED_TRACE(r.tagged * 100 + r.index * 10 + r.popupIndex);
     EXPECT_EQ(p.AllTaggedEnabled, r.enabled);
     EXPECT_EQ(p.AllTaggedChecked, r.checked);
+    // F2 and Delete decide it as the popup does.
+    EXPECT_EQ(AllTaggedChecked(s), r.checked);
     EXPECT_EQ(p.Properties, !r.checked);
     EXPECT_EQ(p.FindReplaceEnabled, r.checked);
     EXPECT_TRUE(p.FindReplaceVisible);
@@ -262,6 +265,24 @@ TEST(CommandRules, FolderRenameBelowTheDriveRootAndWhereTheListGoes) {
       {"C:\\P\\Subway", "C:\\P\\Sub", "New", ""},
   };
   for (const Row& r : rows) EXPECT_EQ(ShownAfterFolderRename(r.shown, r.folder, r.newName), r.after) << r.shown;
+}
+
+// A name typed in place names something in the same folder or is refused with a message that
+// shows it; the separators, the drive colon and the other characters Windows forbids in a name
+// would move the file elsewhere or fail.
+TEST(CommandRules, NamesTypedInPlace) {
+  for (const char* bad : {"..\\escaped.jpg", "..\\x.jpg", "a/b", "..", ".", "c:x", "C:\\x.jpg",
+                          "\\\\server\\share\\x", "<", ">", "|", "?", "*", "\"", "a<>|?*\"b",
+                          "tab\there", "line\nbreak", "bell\a", "unit\x1f", "trailing.",
+                          "trailing "}) {
+    const std::string message = RefusedNameMessage(bad);
+    EXPECT_NE(message.find("\"" + std::string(bad) + "\" is not a valid name."), std::string::npos)
+        << bad;
+    EXPECT_NE(message.find("\\ / : * ? \" < > |"), std::string::npos) << bad;
+  }
+  for (const char* fine : {"photo2.jpg", "new name.txt", ".hidden", "x", "a.b.c", "ünï.png",
+                           "100% [draft] (2) #1 & co, ok; {x} ~'.gif"})
+    EXPECT_EQ(RefusedNameMessage(fine), "") << fine;
 }
 
 TEST(CommandRules, TimerTakesOneJobPerTickInOrder) {
