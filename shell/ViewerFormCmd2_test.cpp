@@ -1,5 +1,6 @@
 // More of the main window's commands through real messages: printing the folder's thumbnails
-// through the real spooler; the buttons' hints under the real mouse.
+// through the real spooler, and the window that printed active again when its print ends; the
+// buttons' hints under the real mouse.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,19 +9,26 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <utility>
 
 #include "foundation/DialogDriver_test.h"
 #include "foundation/uFormat.h"
 #include "framework/Application.h"
 #include "framework/HintWindow.h"
+#include "framework/ListView.h"
 #include "framework/TrackBar.h"
 #include "shell/ScratchSettings_test.h"
+#include "shell/SuperTreeForm.h"
 #include "shell/ViewerForm.h"
 #include "tests/MouseInput.h"
 #include "tests/PrintedPages.h"
 #include "tests/TestSupport.h"
+#include "tests/WineDrives.h"
 #include "thumbnails/GalleryDialogs.h"
+#include "thumbnails/ThumbWindowForm.h"
+#include "viewers/hex/HexWindow.h"
+#include "viewers/print/PrintingForm.h"
 
 namespace fs = std::filesystem;
 
@@ -148,6 +156,196 @@ TEST_F(MainWindowPrint, PrintsTheFolderCatalogOrTheTaggedPictures) {
   EXPECT_TRUE(ChooseFileCommand(w.form, 14));
   EXPECT_EQ(settings.GalleryOrientation, poLandscape);
   settings.GalleryOrientation = poPortrait;
+}
+
+namespace {
+using testsupport::LeftStep;
+using testsupport::MoveStep;
+using testsupport::WaitStep;
+
+// A step that acts once.
+dialogtest::TDriver::Step Once(std::function<void()> act) {
+  return [act] {
+    act();
+    return true;
+  };
+}
+
+// A click of the real mouse at a point of the screen.
+void ClickSteps(dialogtest::TDriver& d, std::function<POINT()> where, bool right = false) {
+  d.Then(MoveStep(std::move(where)));
+  if (right) {
+    d.Then(Once([] {
+      testsupport::MouseEvent(MOUSEEVENTF_RIGHTDOWN, testsupport::LastMousePlace());
+      testsupport::MouseEvent(MOUSEEVENTF_RIGHTUP, testsupport::LastMousePlace());
+    }));
+  } else {
+    d.Then(LeftStep(true)).Then(LeftStep(false));
+  }
+}
+
+// The OK button of the visible form with this caption, once it is there.
+HWND OkOf(const char* form) {
+  HWND f = dialogtest::FindForm(form);
+  return f ? dialogtest::FindChild(f, L"Button", "OK") : nullptr;
+}
+
+int MainWindows() {
+  int n = 0;
+  for (TForm* f : Screen.Forms) n += dynamic_cast<TViewerForm*>(f) != nullptr;
+  return n;
+}
+
+bool IsForm(TForm* form) {
+  for (TForm* f : Screen.Forms)
+    if (f == form) return true;
+  return false;
+}
+
+// The PDFs in the printer's output folder whose names begin so.
+std::set<std::string> Pdfs(const std::string& prefix) {
+  std::set<std::string> names;
+  const char* out = std::getenv("TAVIS_PRINT_OUT");
+  std::error_code ec;
+  for (const auto& p : fs::directory_iterator(fs::path(std::string("Z:") + out), ec)) {
+    const std::string name = p.path().filename().string();
+    if (p.path().extension() == ".pdf" && name.rfind(prefix, 0) == 0) names.insert(name);
+  }
+  return names;
+}
+}  // namespace
+
+// A print from a window of its own (a hex dump, the folder-size tree, the gallery) ends with that
+// window active, not the main window. The job's progress form keeps the window disabled while it
+// shows; the print is started with the real mouse, its dialog answered with OK, the job awaited,
+// and then the window's own button is clicked where, behind it, the main window's New button
+// lies: the click must reach the window that printed (a Close closes it) and make no new main
+// window.
+TEST_F(MainWindowPrint, TheWindowThatPrintedIsActiveWhenItsPrintEnds) {
+  PictureWindow w("printend");
+  ASSERT_EQ(MainWindows(), 1);
+  const fs::path dump = w.dir / "dump.bin";
+  testsupport::WriteFile(dump, std::vector<uint8_t>(100 * 16, 'h'));
+  testsupport::tWineDrive drive('V', DRIVE_FIXED);
+  ASSERT_TRUE(drive.Ok()) << "Wine did not make drive V:";
+  fs::create_directories(drive.UnixRoot() / "photos");
+  testsupport::WriteFile(drive.UnixRoot() / "photos" / "a.jpg", std::vector<uint8_t>(1000, 'j'));
+  struct Road {
+    const char* name;
+    std::function<TForm*()> open;            // the window that prints, ready to
+    std::function<void(dialogtest::TDriver&, TForm*)> print;  // real input that starts its print
+    const char* dialog;                      // the print dialog, answered with OK
+    const char* job;                         // the start of the printed file's name
+    std::function<TButton*(TForm*)> next;    // clicked after the print
+    bool closes;                             // that click closes the window
+  };
+  auto gallery = [&]() -> TForm* {
+    w.form->btnGallery->Click();
+    TThumbWindowForm* g = nullptr;
+    dialogtest::PumpUntil([&] {
+      for (TForm* f : Screen.Forms)
+        if (auto* t = dynamic_cast<TThumbWindowForm*>(f)) g = t;
+      return g && !g->Building && g->ItemCount > 0;
+    });
+    return g;
+  };
+  auto menuChoice = [](char key) {
+    return [key](dialogtest::TDriver& d, TForm* f) {
+      auto* g = static_cast<TThumbWindowForm*>(f);
+      ClickSteps(d, [g] {
+        const RECT r = g->ListView->ItemRect(0);
+        return g->ListView->ClientToScreen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+      }, true);
+      d.Then(WaitStep([] { return FindWindowW(L"#32768", nullptr) != nullptr; }))
+          .Then(Once([key] { testsupport::KeyStroke(key); }));
+    };
+  };
+  const Road roads[] = {
+      {"hex dump Print",
+       [&]() -> TForm* {
+         THexWindow* h = OpenHexWindow(w.form, dump.string());
+         dialogtest::PumpUntil([&] { return h->PrintBtn->Enabled(); });
+         return h;
+       },
+       [](dialogtest::TDriver& d, TForm* f) {
+         TButton* print = static_cast<THexWindow*>(f)->PrintBtn;
+         ClickSteps(d, [print] { return testsupport::CentreOf(print->Handle()); });
+       },
+       "Print", "", [](TForm* f) { return static_cast<THexWindow*>(f)->QuitButton; }, true},
+      {"folder-size tree Print",
+       []() -> TForm* {
+         TSuperTree32* t = ShowFolderSizeWindow('v');
+         t->btnGoClick();
+         return t;
+       },
+       [](dialogtest::TDriver& d, TForm* f) {
+         TButton* print = static_cast<TSuperTree32*>(f)->btnPrint;
+         ClickSteps(d, [print] { return testsupport::CentreOf(print->Handle()); });
+       },
+       "Print", "Tavishore_32_SuperTree",
+       [](TForm* f) { return static_cast<TSuperTree32*>(f)->btnExpand; }, false},
+      {"gallery Print All", gallery, menuChoice('A'), "Print thumbnails", "Tavishore_32_Gallery",
+       [](TForm* f) { return static_cast<TThumbWindowForm*>(f)->btnClose; }, true},
+      {"gallery Print Page", gallery, menuChoice('P'), "Print thumbnails", "Tavishore_32_Gallery",
+       [](TForm* f) { return static_cast<TThumbWindowForm*>(f)->btnClose; }, true},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    TForm* win = road.open();
+    ASSERT_NE(win, nullptr);
+    TButton* next = road.next(win);
+    const HWND window = win->Handle(), nextButton = next->Handle();
+    // The button clicked after the print lies over the main window's New button.
+    const POINT newButton = testsupport::CentreOf(w.form->btnClone->Handle());
+    const POINT at = testsupport::CentreOf(nextButton);
+    const RECT b = win->BoundsRect();
+    win->SetBounds(b.left + newButton.x - at.x, b.top + newButton.y - at.y, b.right - b.left,
+                   b.bottom - b.top);
+    SetForegroundWindow(window);
+    dialogtest::PumpUntil([&] { return GetForegroundWindow() == window; });
+    HWND clicked = nullptr;
+    Application.OnMessage = [&](MSG& m) {
+      if (m.message == WM_LBUTTONUP && m.hwnd == nextButton) clicked = m.hwnd;
+      if (m.message == WM_LBUTTONUP && m.hwnd == w.form->btnClone->Handle()) clicked = m.hwnd;
+      return false;
+    };
+    const std::set<std::string> before = Pdfs(road.job);
+    bool ended = false, active = false;
+    dialogtest::TDriver d;
+    road.print(d, win);
+    d.Then(WaitStep([&] { return OkOf(road.dialog) != nullptr; }));
+    ClickSteps(d, [&] { return testsupport::CentreOf(OkOf(road.dialog)); });
+    // The job's state, not a time: its document reached the printer (which the job ends, its
+    // progress form going without letting messages through first) and the printer is free.
+    d.Then(WaitStep([&] {
+           return ended = Pdfs(road.job).size() > before.size() && !PrintingFrm && !Printer().Busy();
+         }, 50000))
+        .Then(WaitStep([&] {
+          return active = GetActiveWindow() == window && GetForegroundWindow() == window;
+        }))
+        .Then(Once([&] {
+          std::string shot = std::string("print-ended-") + road.name;
+          for (char& c : shot) c = c == ' ' ? '-' : c;
+          dialogtest::Screenshot(GetDesktopWindow(), shot);
+        }));
+    ClickSteps(d, [&] { return testsupport::CentreOf(nextButton); });
+    d.Then(WaitStep([&] { return clicked != nullptr && (!road.closes || !IsForm(win)); }));
+    d.Start();
+    d.WaitFinished();
+    dialogtest::Pump();
+    Application.OnMessage = nullptr;
+    EXPECT_FALSE(d.TimedOut());
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(active) << "active " << GetActiveWindow() << ", main window " << w.form->Handle();
+    EXPECT_EQ(clicked, nextButton);
+    EXPECT_EQ(IsForm(win), !road.closes);
+    EXPECT_EQ(MainWindows(), 1);
+    // What the job printed, and whatever the click made, goes.
+    if (ended) output_.Remove(output_.NextPdf(road.job));
+    for (TForm* f : std::vector<TForm*>(Screen.Forms.begin(), Screen.Forms.end()))
+      if (f != w.form && IsForm(f) && (f == win || dynamic_cast<TViewerForm*>(f))) delete f;
+    dialogtest::Pump();
+  }
 }
 
 // The hint that comes up with the mouse resting on a button ("" when none comes in the time).

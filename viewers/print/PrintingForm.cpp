@@ -36,8 +36,26 @@ TPrintingFrm::TPrintingFrm(TComponent* owner, HWND ownerWindow)
 TPrintingFrm::~TPrintingFrm() {
   Printer().Release();
   if (PrintingFrm == this) PrintingFrm = nullptr;
-  if (owner_) EnableWindow(owner_, TRUE);
+  GiveBackToOwner();
   Screen.SetCursor(crDefault);
+}
+
+// The window that printed is enabled again before this form goes: hidden while that window was
+// still disabled, the form would hand the activation to some other window of the program (a
+// main window), and the user's next click meant for the window that printed would land there.
+// It is made active again when this form was (the user did not turn to another window
+// meanwhile), as long as it is still there to take it: an owner that frees its forms as it
+// goes has left this one without an owner, and a window hidden or disabled meanwhile is left.
+void TPrintingFrm::GiveBackToOwner() {
+  const HWND owner = owner_;
+  owner_ = nullptr;
+  if (!owner) return;
+  const bool wasActive = HandleAllocated() && GetActiveWindow() == Handle();
+  EnableWindow(owner, TRUE);
+  if (!Owner() || !HandleAllocated()) return;
+  Hide();
+  if (wasActive && IsWindowVisible(owner) && IsWindowEnabled(owner) && GetActiveWindow() != owner)
+    SetActiveWindow(owner);
 }
 
 void TPrintingFrm::CancelPrintClick() {
@@ -71,8 +89,7 @@ void ClosePrintingForm() {
   if (!PrintingFrm) return;
   TPrintingFrm* form = PrintingFrm;
   PrintingFrm = nullptr;
-  form->Hide();
-  delete form;
+  delete form;  // hidden as it goes, once its owner can take the activation back
 }
 
 namespace {

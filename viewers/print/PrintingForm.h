@@ -20,6 +20,7 @@ class TPrintingFrm : public TForm {
 
  private:
   void CancelPrintClick();
+  void GiveBackToOwner();
   HWND owner_;
 };
 
