@@ -223,8 +223,10 @@ int BitsForColors(int n) {
 }
 
 bool IsGrayPalette(int bits, int count, const uint8_t* quads) {
-  if (bits == 1) return true;
-  if (!quads || bits > 8) return false;
+  // A 1-bit picture without a table is black and white; with one, its entries decide, in
+  // whichever order they come.
+  if (!quads) return bits == 1;
+  if (bits > 8) return false;
   for (int i = 0; i < std::min(count, 256); ++i) {
     const uint8_t* e = quads + i * 4;
     if (e[0] != e[1] || e[1] != e[2]) return false;

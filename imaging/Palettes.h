@@ -51,7 +51,8 @@ tGammaTable GammaTable(double g);
 std::array<uint8_t, 3> SysColorToRGB(int index);
 // The fewest bits per pixel (1 to 8) for n colours; 8 when n is larger.
 int BitsForColors(int n);
-// True for 1 bit per pixel; false without a table; else whether every entry is a grey.
+// Whether every entry of the table is a grey (a 1-bit table too); without a table, true for
+// 1 bit per pixel (black and white) and false otherwise.
 bool IsGrayPalette(int bits, int count, const uint8_t* quads);
 
 struct tNearest {

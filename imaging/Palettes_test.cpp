@@ -152,7 +152,16 @@ TEST(Palettes, BitsForColors) {
 TEST(Palettes, IsGrayPalette) {
   auto grey = RGBToQuads(GrayPalette(256));
   auto colour = RGBToQuads(BrowserPalette());
-  EXPECT_TRUE(IsGrayPalette(1, 2, colour.data()));
+  // Two entries are grey only when both are, in either order; without a table, black and white.
+  const uint8_t blackWhite[] = {0, 0, 0, 0, 255, 255, 255, 0};
+  const uint8_t whiteBlack[] = {255, 255, 255, 0, 0, 0, 0, 0};
+  const uint8_t orangeBlue[] = {0, 165, 255, 0, 255, 0, 0, 0};
+  const uint8_t blackBlue[] = {0, 0, 0, 0, 255, 0, 0, 0};
+  EXPECT_TRUE(IsGrayPalette(1, 2, blackWhite));
+  EXPECT_TRUE(IsGrayPalette(1, 2, whiteBlack));
+  EXPECT_FALSE(IsGrayPalette(1, 2, orangeBlue));
+  EXPECT_FALSE(IsGrayPalette(1, 2, blackBlue));
+  EXPECT_FALSE(IsGrayPalette(1, 2, colour.data()));
   EXPECT_TRUE(IsGrayPalette(1, 2, nullptr));
   EXPECT_FALSE(IsGrayPalette(8, 256, nullptr));
   EXPECT_FALSE(IsGrayPalette(24, 0, grey.data()));

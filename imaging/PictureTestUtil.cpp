@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace pictest {
 
@@ -80,6 +83,27 @@ bool LoadPhoto(testsupport::RgbImage& image) {
   std::string file = testsupport::TestData("jpeg/video-001.jpeg").string();
   return testsupport::Run("djpeg -pnm '" + file + "'", &ppm) == 0 &&
          testsupport::ParseNetpbm(ppm, image) && image.channels == 3;
+}
+
+bool MakeTwoColourPictures(const std::filesystem::path& dir) {
+  const std::string cat =
+      "/usr/bin/convert -size 200x200 xc:orange -fill blue -draw "
+      "'rectangle 20,20 100,180' ";
+  const std::string folder = "cd '" + dir.string() + "' && ";
+  if (testsupport::Run(folder + cat + "cat.gif && " + cat + "-type palette BMP3:cat.bmp && " +
+                       "/usr/bin/convert -size 64x48 xc:black -fill white -draw "
+                       "'rectangle 8,8 30,40' -type palette BMP3:bw.bmp") != 0)
+    return false;
+  // ImageMagick always puts black first: the other order has the entries swapped and every
+  // pixel bit inverted.
+  std::vector<uint8_t> bmp = testsupport::ReadFile(dir / "bw.bmp");
+  if (bmp.size() < 62 || bmp[28] != 1 || bmp[54] != 0 || bmp[58] != 255) return false;
+  const uint32_t rows = bmp[10] | bmp[11] << 8 | bmp[12] << 16 | uint32_t(bmp[13]) << 24;
+  if (rows < 62 || rows > bmp.size()) return false;
+  for (int i = 0; i < 4; ++i) std::swap(bmp[54 + i], bmp[58 + i]);
+  for (size_t i = rows; i < bmp.size(); ++i) bmp[i] = static_cast<uint8_t>(~bmp[i]);
+  testsupport::WriteFile(dir / "wb.bmp", bmp);
+  return true;
 }
 
 double MeanError(tMemBmp& picture, const testsupport::RgbImage& image) {

@@ -1,6 +1,7 @@
 // Small pictures for the tests of the picture operations and colour reduction.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,5 +28,16 @@ std::unique_ptr<tMemBmp> FromRgbImage(const testsupport::RgbImage& image);
 bool LoadPhoto(testsupport::RgbImage& image);
 // Mean absolute difference per channel between a picture and an RGB image of the same size.
 double MeanError(tMemBmp& picture, const testsupport::RgbImage& image);
+
+// Two-colour pictures made by ImageMagick in dir (native runs with the tools only): cat.gif and
+// cat.bmp, 200 x 200 orange with a blue rectangle, orange first in the table, the BMP at 1 bit;
+// bw.bmp, 64 x 48 at 1 bit with black first, and wb.bmp, the same picture with white first.
+struct tTwoColourPicture {
+  const char* name;
+  bool grey;  // both entries grey
+};
+inline constexpr tTwoColourPicture kTwoColourPictures[] = {
+    {"cat.gif", false}, {"cat.bmp", false}, {"bw.bmp", true}, {"wb.bmp", true}};
+bool MakeTwoColourPictures(const std::filesystem::path& dir);
 
 }  // namespace pictest

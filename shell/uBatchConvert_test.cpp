@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
 
 #include "foundation/uFiles.h"
+#include "imaging/PictureTestUtil.h"
 #include "tests/TestSupport.h"
+#include "viewers/picture/uSavePicture.h"
 
 namespace fs = std::filesystem;
 
@@ -111,6 +114,56 @@ TEST_F(BatchConvertTest, MixedFolderToEachFormat) {
   // No half-written files are left behind.
   for (const auto& e : fs::directory_iterator(dir))
     EXPECT_EQ(e.path().extension().string().find("part"), std::string::npos) << e.path();
+}
+
+// Two-colour pictures, a coloured table and black and white in either order, converted to every
+// format: ImageMagick reads back what it reads from each source, exactly where the format is
+// lossless and closely for JPEG.
+TEST_F(BatchConvertTest, TwoColourPicturesKeepTheirColours) {
+  if (!testsupport::HaveTools()) GTEST_SKIP() << "ImageMagick not available";
+  const fs::path dir = testsupport::ScratchDir("batch_convert_two_colour");
+  ASSERT_TRUE(pictest::MakeTwoColourPictures(dir));
+  std::vector<std::string> files = {dir.string() + "/"};
+  for (const pictest::tTwoColourPicture& p : pictest::kTwoColourPictures) files.push_back(p.name);
+  const int formats[] = {sfPNG, sfJPG, sfTIF, sfTGA, sfPCX, sfBMP, sfGIF};
+  // The batch window saves through the save pipeline; the run's own default calls the writers.
+  const tBatchSaver savers[] = {BatchSaveThroughPipeline, BatchSaveWithWriters};
+  for (int format : formats)
+    for (size_t saver = 0; saver < 2; ++saver) {
+      SCOPED_TRACE(testing::Message()
+                   << SaveExtension(format) << (saver ? " writers" : " pipeline"));
+      TSaveOptions o;
+      o.Format = format;
+      o.Colors = 280;
+      o.JpegQuality = 95;
+      tBatchConvertRun run(files, o, "", savers[saver]);
+      while (run.Step()) {
+      }
+      EXPECT_EQ(run.Converted, 4) << run.ReportText();
+      ASSERT_EQ(run.Outputs.size(), 4u);
+      for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(files[i + 1]);
+        // ImageMagick 6 reads every 1-bit PCX file as black and white, inverted; netpbm reads
+        // its palette.
+        std::vector<uint8_t> got;
+        if (format == sfPCX)
+          testsupport::Run(
+              "pcxtoppm '" + run.Outputs[i] + "' | /usr/bin/convert ppm:- -depth 8 rgb:-", &got);
+        else
+          got = Pixels(run.Outputs[i]);
+        const std::vector<uint8_t> want = Pixels(dir / files[i + 1]);
+        ASSERT_EQ(got.size(), want.size());
+        ASSERT_FALSE(want.empty());
+        if (format == sfJPG) {
+          double error = 0;
+          for (size_t k = 0; k < want.size(); ++k) error += std::abs(int(got[k]) - int(want[k]));
+          EXPECT_LT(error / double(want.size()), 3.0);
+        } else {
+          EXPECT_EQ(got, want);
+        }
+        fs::remove(run.Outputs[i]);
+      }
+    }
 }
 
 TEST_F(BatchConvertTest, GifToGifMakesANumberedCopyAndCarriesTheComment) {

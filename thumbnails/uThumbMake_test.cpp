@@ -9,6 +9,7 @@
 #include "foundation/uUtil.h"
 #include "imaging/Palettes.h"
 #include "imaging/PictureTestUtil.h"
+#include "imaging/formats/gReader_testkit.h"
 #include "tests/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -61,6 +62,33 @@ TEST_F(ThumbMakeTest, ThumbnailsFitTheBox) {
   auto thumb = MakeThumbnailPicture(*id, 91);
   EXPECT_EQ(thumb->Width(), 91);
   EXPECT_NEAR(thumb->Height(), 45, 1);
+}
+
+// Two-colour pictures decoded by the registry keep their colours in the thumbnail: a coloured
+// table (orange and blue) and black and white in either order, against ImageMagick's shrink of
+// the same file, as near as the fixed thumbnail palette allows.
+TEST_F(ThumbMakeTest, TwoColourPicturesKeepTheirColours) {
+  if (!testsupport::HaveTools()) GTEST_SKIP() << "reference tools run natively only";
+  const fs::path dir = testsupport::ScratchDir("thumbmake_two_colour");
+  ASSERT_TRUE(pictest::MakeTwoColourPictures(dir));
+  RegisterAllFormats();
+  for (const pictest::tTwoColourPicture& source : pictest::kTwoColourPictures) {
+    SCOPED_TRACE(source.name);
+    const std::string file = (dir / source.name).string();
+    auto id = readertest::Decode(testsupport::ReadFile(file), source.name);
+    ASSERT_TRUE(id);
+    auto thumb = MakeThumbnailPicture(*id, 50);
+    ASSERT_TRUE(thumb);
+    std::vector<uint8_t> ppm;
+    const std::string size = Format("%dx%d!", {thumb->Width(), thumb->Height()});
+    ASSERT_EQ(testsupport::Run(
+                  "/usr/bin/convert '" + file + "' -filter box -resize " + size + " -depth 8 ppm:-",
+                  &ppm),
+              0);
+    testsupport::RgbImage want;
+    ASSERT_TRUE(testsupport::ParseNetpbm(ppm, want));
+    EXPECT_LT(pictest::MeanError(*thumb, want), 30.0);
+  }
 }
 
 TEST_F(ThumbMakeTest, StoredThumbnailsReadBackAsMade) {

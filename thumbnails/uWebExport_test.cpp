@@ -11,7 +11,9 @@
 
 #include "foundation/uIdentity.h"
 #include "foundation/uIniFile.h"
+#include "imaging/PictureTestUtil.h"
 #include "imaging/uGraphic.h"
+#include "tests/DiffDecode.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -304,6 +306,43 @@ TEST_F(WebExport, ThumbnailsAreFittedJpegs) {
   for (const auto& [name, facts] : expected)
     EXPECT_NE(report.find(std::string(name) + ": " + facts + "\n"), std::string::npos)
         << name << "\n" << report;
+}
+
+// Two-colour pictures get thumbnails that show their colours: a GIF with a coloured table its
+// orange and blue, and black and white stay so in either order of entries (1-bit BMP files
+// under GIF names, which the export takes by their names and decodes by their contents);
+// against ImageMagick's shrink of the same file, as near as JPEG comes.
+TEST_F(WebExport, TwoColourPicturesKeepTheirColoursInTheirThumbnails) {
+  if (!HaveTools() || !HaveTool("convert")) GTEST_SKIP() << "needs ImageMagick";
+  const fs::path made = ScratchDir("webexport_two_colour_made");
+  ASSERT_TRUE(pictest::MakeTwoColourPictures(made));
+  const fs::path dir = ScratchDir("webexport_two_colour");
+  const std::pair<const char*, const char*> pictures[] = {
+      {"cat.gif", "cat"}, {"bw.bmp", "bw"}, {"wb.bmp", "wb"}};
+  for (const auto& [from, to] : pictures)
+    fs::copy_file(made / from, dir / (std::string(to) + ".gif"));
+  tWebPageSettings s;
+  s.ThumbSize = 50;
+  ASSERT_TRUE(Build(dir, s));
+  for (const auto& [from, to] : pictures) {
+    SCOPED_TRACE(from);
+    testsupport::RgbImage thumb, want;
+    ASSERT_TRUE(testsupport::DecodeReference(testsupport::tReference::ImageMagick,
+                                             dir / ("(thm)" + std::string(to) + ".jpg"), thumb));
+    std::vector<uint8_t> ppm;
+    ASSERT_EQ(testsupport::Run("/usr/bin/convert '" + U8(made / from) + "' -filter box -resize " +
+                                   std::to_string(thumb.width) + "x" +
+                                   std::to_string(thumb.height) + "! -depth 8 ppm:-",
+                               &ppm),
+              0);
+    ASSERT_TRUE(testsupport::ParseNetpbm(ppm, want));
+    ASSERT_EQ(thumb.width, want.width);
+    ASSERT_EQ(thumb.height, want.height);
+    EXPECT_EQ(thumb.width, 50);
+    // At the default quality of 40 the edges between orange and blue blur; a grey thumbnail of
+    // the coloured picture is off by about 90.
+    EXPECT_LT(pictest::MeanError(*pictest::FromRgbImage(thumb), want), 20.0);
+  }
 }
 
 // Each thumbnail's comment, read by Debian's rdjpgcom: the program's name and version, then the

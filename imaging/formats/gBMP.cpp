@@ -293,12 +293,10 @@ void IdentifyBMP(tGraphicID& id) {
     Put32(st->FileHeader + 10, static_cast<uint32_t>(st->HeaderBytes));
   }
 
-  bool gray = bits == 1;
-  if (!gray && entries > 0) {
-    gray = true;
-    for (int i = 0; i < entries && gray; ++i)
-      gray = table[i * 4] == table[i * 4 + 1] && table[i * 4 + 1] == table[i * 4 + 2];
-  }
+  // Grey when every entry of the table is, a 1-bit picture's two as well.
+  bool gray = entries > 0;
+  for (int i = 0; i < entries && gray; ++i)
+    gray = table[i * 4] == table[i * 4 + 1] && table[i * 4 + 1] == table[i * 4 + 2];
   id.GrayFlag = gray ? 1 : 0;
   id.Bitmap = std::make_unique<tMemBmp>();
   tMemBmp& pic = *id.Bitmap;

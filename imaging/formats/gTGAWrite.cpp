@@ -21,7 +21,7 @@ void WriteTGA(tMemBmp& picture, tBuffStream& stream, bool rle, int bitsPerPixel,
               : bitsPerPixel >= 9 && bitsPerPixel <= 16 ? 16
                                                         : 24;
   if (depth == 8 && colors > 256) depth = 24;
-  // The grey flag alone is not trusted: a 1-bit picture carries it whatever its two colours.
+  // The grey flag alone is not trusted: only a table of greys is written as grey levels.
   const bool gray = depth == 8 && picture.GrayFlag &&
                     IsGrayPalette(8, picture.PaletteEntries(), picture.ColorTable);
   const bool mapped = depth == 8 && !gray;

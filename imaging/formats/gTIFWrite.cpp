@@ -6,6 +6,7 @@
 
 #include "foundation/uIdentity.h"
 #include "foundation/uUtil.h"
+#include "imaging/Palettes.h"
 #include "imaging/formats/gTIF.h"
 #include "imaging/formats/uCCITT.h"
 #include "imaging/formats/uLzw.h"
@@ -47,10 +48,11 @@ tPlan MakePlan(tMemBmp& picture, int bits, bool ccitt, bool compressed) {
   if (bits > 8 || stored > 8) {
     p.Kind = kindRgb;
     p.Mask15 = bits == 15;
-  } else if (bits < 2 && stored == 1) {
+  } else if (bits < 2 && stored == 1 && IsGrayPalette(1, entries, picture.ColorTable)) {
     p.Kind = kindBilevel;
   } else if (bits <= 4 && colors <= 16) {
-    p.Kind = kindNibbles;  // also a 1-bit picture asked for more bits: its colours are kept
+    // Also a 1-bit picture of two colours, or one asked for more bits: its colours are kept.
+    p.Kind = kindNibbles;
   } else {
     p.Kind = kindBytes;
   }

@@ -1,13 +1,15 @@
 // The picture window's commands under the real window system: saving in every format through
-// the save dialog (read back by our own readers), a failed save that is reported and keeps the
-// picture unsaved, the wallpaper set and read back from the system, the adjustment tool applying
-// and resetting, the zoom window and magnifier opening and closing by click and key, and copying
-// to the clipboard, and the companion dialogs the commands open once the program connected them.
+// the save dialog (read back by our own readers), a two-colour picture saved by clicks and shown
+// again in its colours, a failed save that is reported and keeps the picture unsaved, the
+// wallpaper set and read back from the system, the adjustment tool applying and resetting, the
+// zoom window and magnifier opening and closing by click and key, and copying to the clipboard,
+// and the companion dialogs the commands open once the program connected them.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <richedit.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -15,6 +17,7 @@
 #include "foundation/uFiles.h"
 #include "framework/Application.h"
 #include "framework/Clipboard.h"
+#include "imaging/formats/gBMP.h"
 #include "imaging/uGraphic.h"
 #include "tests/MouseInput.h"
 #include "tests/PrintedPages.h"
@@ -153,6 +156,87 @@ TEST_F(PictureCommands, SavesEveryFormatThroughTheDialog) {
   const std::string before = w->LastSave;
   ClickWith(w->SaveButton, again);
   EXPECT_EQ(w->LastSave, before);
+}
+
+// Near a colour, channel by channel.
+bool ColourNear(COLORREF c, int r, int g, int b, int tolerance) {
+  return std::abs(GetRValue(c) - r) <= tolerance && std::abs(GetGValue(c) - g) <= tolerance &&
+         std::abs(GetBValue(c) - b) <= tolerance;
+}
+
+// A picture of two colours from a coloured table (orange with a blue block, 1 bit) saved by real
+// clicks on Save and on the dialog's OK as PNG, JPEG and TIFF, and each saved file opened in a
+// picture window: it paints orange and blue, as the source does, not black and white.
+TEST_F(PictureCommands, TwoColourPictureSavedAndOpenedAgainShowsItsColours) {
+  using testsupport::LeftStep;
+  using testsupport::MoveStep;
+  dir_ = testsupport::ScratchDir("pic_save_two_colour");
+  file_ = (dir_ / "cat.bmp").string();
+  {
+    const uint8_t quads[8] = {0, 165, 255, 0, 255, 0, 0, 0};  // orange, blue
+    tMemBmp picture;
+    picture.Allocate(48, 40, false, quads, 2, 1);
+    std::vector<uint8_t> row(48);
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 48; ++x) row[x] = x >= 8 && x < 24 && y >= 8 && y < 32;
+      picture.SetByteLine(y, row.data());
+    }
+    tBuffStream out(file_, CreateFileStream(file_), true);
+    WriteBMP(picture, out, false, false, 1);
+    out.Flush();
+  }
+  TPictureWindow* w = OpenFile();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Decoder->GrayFlag, 0);
+  const std::pair<int, int> saves[] = {{sfPNG, 0}, {sfJPG, 16}, {sfTIF, 0}};
+  for (const auto& [page, tolerance] : saves) {
+    SCOPED_TRACE(page);
+    TDriver d;
+    const auto click = [&d](std::function<POINT()> where) {
+      d.Then(MoveStep(std::move(where))).Then(LeftStep(true)).Then(LeftStep(false));
+    };
+    click([w] { return testsupport::CentreOf(w->SaveButton->Handle()); });
+    // The format's tab chosen (as a click on it would), then a click on OK.
+    d.Then([page = page]() {
+      TSaveDialog* dialog = FindForm<TSaveDialog>();
+      if (!dialog || !IsWindowVisible(dialog->Handle())) return false;
+      dialog->Tabs->SetTabIndex(page);
+      dialog->Tabs->OnChange(dialog->Tabs);
+      return true;
+    });
+    click([] { return testsupport::CentreOf(FindForm<TSaveDialog>()->btnOK->Handle()); });
+    d.Then(SaveEnded(w, w->LastSave));
+    d.Start();
+    d.WaitFinished();
+    ASSERT_FALSE(d.TimedOut());
+    const std::string saved = w->LastSave;
+    ASSERT_TRUE(fs::exists(saved)) << saved;
+    auto stream = std::make_unique<tBuffStream>(saved, OpenFileStream(saved), false);
+    ASSERT_TRUE(OpenPictureWindow(nullptr, stream.get(), 0));
+    stream.release();
+    TPictureWindow* shown = FindForm<TPictureWindow>();
+    ASSERT_TRUE(shown && shown != w);
+    ASSERT_TRUE(PumpUntil([&] { return shown->StatusMode == psDone && shown->Painted; }));
+    dialogtest::Screenshot(shown->Handle(),
+                           "two-colour-saved-" + fs::path(saved).extension().string().substr(1));
+    shown->Repaint();
+    HDC dc = GetDC(shown->PaintBox->Handle());
+    const struct {
+      int x, y, r, g, b;
+    } points[] = {{2, 2, 255, 165, 0}, {40, 36, 255, 165, 0}, {15, 20, 0, 0, 255}};
+    for (const auto& p : points) {
+      const COLORREF stored = shown->Display->Canvas().Pixel(p.x, p.y);
+      const COLORREF painted = GetPixel(dc, shown->PaintOrigin.x + p.x, shown->PaintOrigin.y + p.y);
+      EXPECT_TRUE(ColourNear(stored, p.r, p.g, p.b, tolerance))
+          << p.x << "," << p.y << " " << std::hex << stored;
+      EXPECT_TRUE(ColourNear(painted, p.r, p.g, p.b, tolerance))
+          << p.x << "," << p.y << " " << std::hex << painted;
+    }
+    ReleaseDC(shown->PaintBox->Handle(), dc);
+    shown->Saved = 1;
+    shown->Close();
+    ASSERT_TRUE(PumpUntil([w] { return FindForm<TPictureWindow>() == w; }));
+  }
 }
 
 TEST_F(PictureCommands, FailedSaveIsReportedAndThePictureStaysUnsaved) {

@@ -13,6 +13,7 @@
 #include "foundation/uPlatform.h"
 #include "imaging/Palettes.h"
 #include "imaging/PictureTestUtil.h"
+#include "imaging/formats/gReader_testkit.h"
 #include "imaging/uImageOps.h"
 #include "tests/DiffDecode.h"
 #include "viewers/picture/uPictureView.h"
@@ -361,6 +362,58 @@ TEST(SavePicture, OneBitPictureKeepsItsPixelsWithTheAskedDepth) {
   ASSERT_TRUE(
       testsupport::DecodeReference(testsupport::tReference::ImageMagick, dir / "b.bmp", theirs));
   EXPECT_EQ(ComparePixels(expected, theirs), "");
+}
+
+// Two-colour pictures decoded as the picture window decodes them, written in every format, asked
+// for their own colours (as the picture window asks) and for true colour (as batch convert
+// asks): ImageMagick reads back what it reads from the source, exactly where the format is
+// lossless. A coloured table keeps its colours; black and white stay so in either order.
+TEST(SavePicture, TwoColourPicturesKeepTheirColoursInEveryFormat) {
+  if (!testsupport::HaveTools()) GTEST_SKIP() << "reference tools run natively only";
+  const fs::path dir = Scratch("twocolour");
+  ASSERT_TRUE(pictest::MakeTwoColourPictures(dir));
+  RegisterAllFormats();
+  const int formats[] = {sfPNG, sfJPG, sfTIF, sfTGA, sfPCX, sfBMP, sfGIF};
+  for (const pictest::tTwoColourPicture& source : pictest::kTwoColourPictures) {
+    SCOPED_TRACE(source.name);
+    const fs::path file = dir / source.name;
+    auto decoded = readertest::Decode(testsupport::ReadFile(file), source.name);
+    ASSERT_TRUE(decoded && decoded->Bitmap && decoded->Bitmap->HasLayout());
+    tGraphicID& id = *decoded;
+    ASSERT_EQ(id.Colors, 2);
+    EXPECT_EQ(id.GrayFlag != 0, source.grey);
+    EXPECT_EQ(id.Bitmap->GrayFlag != 0, source.grey);
+    RgbImage want;
+    ASSERT_TRUE(testsupport::DecodeReference(testsupport::tReference::ImageMagick, file, want));
+    for (int colors : {2, 280}) {
+      for (int format : formats) {
+        SCOPED_TRACE(testing::Message() << SaveExtension(format) << " colours " << colors);
+        TSaveOptions o = Options(format, colors, id.Width, id.Height);
+        o.Picture = &id;
+        o.SourceGrey = id.GrayFlag;
+        o.JpegQuality = 95;
+        const std::string name = (dir / ("out." + SaveExtension(format))).string();
+        tSaveResult r = SavePicture(id, name, o, tSaveAdjustments{}, scWhole, TRect{});
+        ASSERT_TRUE(r.Ok) << r.Error;
+        // ImageMagick 6 misreads colour-mapped Targa files, and reads every 1-bit PCX file as
+        // black and white, inverted; PIL and netpbm read them as written.
+        const testsupport::tReference reference = format == sfTGA ? testsupport::tReference::Pil
+                                                  : format == sfPCX
+                                                      ? testsupport::tReference::Netpbm
+                                                      : testsupport::tReference::ImageMagick;
+        RgbImage theirs;
+        ASSERT_TRUE(testsupport::DecodeReference(reference, name, theirs, "pcxtoppm"));
+        if (format == sfJPG) {
+          ASSERT_EQ(theirs.width, want.width);
+          ASSERT_EQ(theirs.height, want.height);
+          EXPECT_LT(pictest::MeanError(*pictest::FromRgbImage(theirs), want), 3.0);
+        } else {
+          EXPECT_EQ(ComparePixels(want, theirs), "");
+        }
+        fs::remove(name);
+      }
+    }
+  }
 }
 
 TEST(SavePicture, FreeNameBesideTheSourceNeverOverwrites) {
