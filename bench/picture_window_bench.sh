@@ -34,6 +34,9 @@ wine_choose_mode || exit 1
 cmake --build --preset "$preset" --target picture_window_bench picture_floor_bench >/dev/null
 ours=build/$preset/bench/picture_window_bench.exe
 floor=build/$preset/bench/picture_floor_bench.exe
+# The loader tests/wine-exec would use (wine64 itself for the 64-bit build), called directly so
+# that no script's start counts.
+loader=$(wine_loader_for "$ours")
 # Every run in turn (ours, the bare program, the furnished one, djpeg), a fresh process each, so
 # that all meet the same load. Each is timed from outside, on one clock: from just before the
 # process is started to the moment the program reports its first full paint (the wall clock it
@@ -47,9 +50,9 @@ tests/wine-session bash -c '
         echo "== $who $f"
         t0=$(micro "$EPOCHREALTIME")
         case $who in
-          ours) out=$("$WINE" "$4" "$win" | tr -d "\r") ;;
-          floor) out=$("$WINE" "$5" "$win" | tr -d "\r") ;;
-          furnished) out=$("$WINE" "$5" "$win" --furnished | tr -d "\r") ;;
+          ours) out=$("$6" "$4" "$win" | tr -d "\r") ;;
+          floor) out=$("$6" "$5" "$win" | tr -d "\r") ;;
+          furnished) out=$("$6" "$5" "$win" --furnished | tr -d "\r") ;;
           djpeg) djpeg -bmp -outfile /dev/null "$f"; out= ;;
         esac
         t1=$(micro "$EPOCHREALTIME")
@@ -61,8 +64,8 @@ tests/wine-session bash -c '
       done
     done
     # Where the time went, from one more run with the hooks that watch the steps (they cost time).
-    echo "== steps $f"; "$WINE" "$4" "$win" --steps
-  done' bench "$photo" "$small" "$runs" "$ours" "$floor" | tee "$dir/picture_window.txt"
+    echo "== steps $f"; "$6" "$4" "$win" --steps
+  done' bench "$photo" "$small" "$runs" "$ours" "$floor" "$loader" | tee "$dir/picture_window.txt"
 # figure: the best ("min") or the median ("median") of one field (ms or MB) of one program's runs
 # on one file.
 figure() {
@@ -105,4 +108,5 @@ for f in "$photo" "$small"; do
   echo "  peak memory, median: ours $(figure ours "$f" mb median) MB, bare program" \
     "$(figure floor "$f" mb median) MB, furnished $(figure furnished "$f" mb median) MB"
 done
-echo "  (the large picture holds ${picture_mb} MB)"
+echo "  (the large picture holds ${picture_mb} MB; the Windows programs started by $loader," \
+  "$(wine_mode_text))"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/uBuffStream.h"
+#include "fuzz/FuzzScratch.h"
 #include "imaging/Quantize.h"
 #include "imaging/formats/gBMP.h"
 #include "imaging/formats/gTIF.h"
@@ -165,10 +166,7 @@ void PngRoundTrip(tMemBmp& picture, uint8_t choice) {
 // A cut-out's palette comes from the ".pal" file beside it: one is written once, so cut-outs
 // are identified and decoded.
 std::string CutWithPalette() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path dir = fs::temp_directory_path(ec) / "tavis_fuzz_imaging";
-  fs::create_directories(dir, ec);
+  const std::filesystem::path& dir = FuzzScratch("tavis_fuzz_imaging");
   std::vector<uint8_t> pal = {'A', 'H', 227, 0, 136, 0, 10,  0, 0,   0,
                               0,   0,   15,  0, 255, 0, 255, 0, 255, 0};
   pal.resize(40, 0);

@@ -1,12 +1,21 @@
 // Runs a fuzz target's function once on the empty input and on every file of the folders and
 // files named on the command line, without libFuzzer. Folders that do not exist are skipped (a
 // target has no crash folder until something was found). A fault aborts under the sanitizers.
+// The inputs run in a child process, so that the files the target writes are removed after it
+// whatever ends it.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <system_error>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -21,7 +30,7 @@ static void RunOne(const fs::path& file) {
   LLVMFuzzerTestOneInput(data.data(), data.size());
 }
 
-int main(int argc, char** argv) {
+static int Replay(int argc, char** argv) {
   LLVMFuzzerTestOneInput(nullptr, 0);
   size_t count = 0;
   for (int i = 1; i < argc; ++i) {
@@ -43,4 +52,23 @@ int main(int argc, char** argv) {
   }
   std::printf("replayed %zu inputs\n", count);
   return 0;
+}
+
+int main(int argc, char** argv) {
+  std::error_code ec;
+  std::string base = (fs::temp_directory_path(ec) / "tavis_replay_XXXXXX").string();
+  if (!mkdtemp(base.data())) return Replay(argc, argv);
+  setenv("TAVIS_FUZZ_SCRATCH", base.c_str(), 1);
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) return Replay(argc, argv);
+  int status = 0;
+  const bool waited = child > 0 && waitpid(child, &status, 0) == child;
+  fs::remove_all(base, ec);
+  if (!waited) return 1;
+  if (WIFSIGNALED(status)) {
+    std::signal(WTERMSIG(status), SIG_DFL);
+    std::raise(WTERMSIG(status));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

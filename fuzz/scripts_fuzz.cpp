@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
+#include "fuzz/FuzzScratch.h"
 #include "screensaver/uSaverCommand.h"
 #include "thumbnails/uSaverSettings.h"
 #include "thumbnails/uScriptLibrary.h"
@@ -18,15 +18,7 @@ namespace {
 
 constexpr size_t kMaxInput = 1 << 16;
 
-std::string Folder() {
-  static const std::string folder = [] {
-    char name[] = "/tmp/scripts_fuzz_XXXXXX";
-    const char* made = mkdtemp(name);
-    if (!made) std::abort();
-    return std::string(made) + "/";
-  }();
-  return folder;
-}
+std::string Folder() { return FuzzScratch("scripts_fuzz").string() + "/"; }
 
 void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;

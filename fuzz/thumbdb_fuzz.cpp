@@ -2,8 +2,6 @@
 // (".th0" to ".th4") at 0xFF 0xFE 0xFD markers. Then the statistics scan, every thumbnail
 // read back, a pack, and the lists. Nothing may crash, overrun or allocate without bound; I/O
 // errors of damaged data are allowed.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -11,19 +9,12 @@
 #include <vector>
 
 #include "foundation/uBuffStream.h"
+#include "fuzz/FuzzScratch.h"
 #include "thumbnails/uThumbMake.h"
 
 namespace {
 
-std::string Folder() {
-  static const std::string folder = [] {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("thumbdb_fuzz_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    return dir.string();
-  }();
-  return folder;
-}
+std::string Folder() { return FuzzScratch("thumbdb_fuzz").string(); }
 
 }  // namespace
 

@@ -7,8 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include <unistd.h>
-
+#include "fuzz/FuzzScratch.h"
 #include "viewers/zip/Unzip.h"
 
 namespace {
@@ -27,8 +26,8 @@ void Ignore(void*, int32_t, TZipEntryInfo* info) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
   namespace fs = std::filesystem;
-  static const fs::path dir = fs::temp_directory_path() / ("zip_fuzz_" + std::to_string(getpid()));
-  static const fs::path archive = dir.string() + ".zip";
+  static const fs::path dir = FuzzScratch("zip_fuzz") / "out";
+  static const fs::path archive = FuzzScratch("zip_fuzz") / "in.zip";
   std::error_code ec;
   fs::remove_all(dir, ec);
   fs::create_directories(dir, ec);

@@ -51,13 +51,33 @@ fs::path TestData(const std::string& relative) {
 }
 
 namespace {
+// Windows keeps a folder that is a process's current one, and the browser controls make each
+// folder they show the current one: a process standing in dir steps out to dir's parent.
+void StepOutOf(const fs::path& dir) {
+  std::error_code ec;
+  const fs::path cwd = fs::current_path(ec);
+  if (ec) return;
+  for (fs::path p = cwd; !p.empty(); p = p.parent_path()) {
+    if (fs::equivalent(p, dir, ec)) {
+      fs::current_path(dir.parent_path(), ec);
+      return;
+    }
+    if (p == p.parent_path()) return;
+  }
+}
+
 // Removes a folder with all it holds. Read-only copies, which Windows will not delete, are made
-// writable first.
+// writable first. Under Wine, what Windows keeps (a file that a window or thread of a failed
+// test still holds open) goes through Debian's rm, to which nothing is held.
 void RemoveWhole(const fs::path& dir) {
   std::error_code ec;
+  StepOutOf(dir);
   for (const auto& e : fs::recursive_directory_iterator(dir, ec))
     fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);
   fs::remove_all(dir, ec);
+#ifdef _WIN32
+  if (fs::exists(dir, ec) && !UnixFileName(dir).empty()) Run("rm -rf '" + dir.string() + "'");
+#endif
 }
 
 // The scratch folders this process made, removed as it ends (also after a failed test), so that
@@ -72,6 +92,9 @@ tScratchFolders& ScratchFolders() {
   static tScratchFolders folders;
   return folders;
 }
+// Made before main, so that it goes after every static object a test makes as it runs (one may
+// hold a file in a scratch folder, as a suite's shared database does).
+const bool kScratchFoldersFirst = (ScratchFolders(), true);
 }  // namespace
 
 fs::path ScratchDir(const std::string& name) {

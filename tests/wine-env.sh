@@ -127,13 +127,24 @@ wine_in_mode() {
   fi
 }
 
+# The machine field of a PE file (014c i386, 8664 x86-64); nothing for any other file.
+exe_machine() {
+  local off
+  off=$(od -An -t u4 -j 60 -N 4 "$1" 2>/dev/null | tr -d ' ')
+  [ -n "$off" ] || return 0
+  od -An -t x2 -j $((off + 4)) -N 2 "$1" 2>/dev/null | tr -d ' '
+}
+
 # A PE file whose machine field says i386.
 exe_is_32bit() {
-  local off machine
-  off=$(od -An -t u4 -j 60 -N 4 "$1" 2>/dev/null | tr -d ' ')
-  [ -n "$off" ] || return 1
-  machine=$(od -An -t x2 -j $((off + 4)) -N 2 "$1" 2>/dev/null | tr -d ' ')
-  [ "$machine" = 014c ]
+  [ "$(exe_machine "$1")" = 014c ]
+}
+
+# The loader that starts the Windows program EXE in the chosen mode: a 64-bit program goes to
+# wine64 itself, since Debian's wine wrapper starts the 32-bit loader first (under qemu in mode
+# 2, some 450 ms) only to hand the program over to wine64.
+wine_loader_for() {
+  if [ "$(exe_machine "$1")" = 8664 ]; then echo "$TAVIS_WINE64_LOADER"; else echo "$WINE"; fi
 }
 
 # The Windows build that runs fully in this mode (the shipped 32-bit one, unless only 64-bit runs).
