@@ -711,6 +711,13 @@ TEST(ViewerForm, ADatabaseChangedMidPassLeavesTheFolderRight) {
   struct tRemove {
     fs::path dir;
     ~tRemove() {
+      // A window that browsed the folder left the process's current folder there, and a folder
+      // that is some process's current one is not removed: it goes to the temporary folder.
+      wchar_t current[MAX_PATH] = {}, temp[MAX_PATH] = {};
+      const std::wstring mine = dir.wstring();
+      if (GetCurrentDirectoryW(MAX_PATH, current) &&
+          _wcsnicmp(current, mine.c_str(), mine.size()) == 0 && GetTempPathW(MAX_PATH, temp))
+        SetCurrentDirectoryW(temp);
       std::error_code ec;
       for (const auto& e : fs::recursive_directory_iterator(dir, ec))
         fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);
