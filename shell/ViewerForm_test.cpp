@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "foundation/DialogDriver_test.h"
@@ -16,7 +19,9 @@
 #include "foundation/uPlatform.h"
 #include "framework/Application.h"
 #include "framework/Text.h"
+#include "shell/OptionsDialog.h"
 #include "thumbnails/SlideShowWindow.h"
+#include "thumbnails/uThumbMake.h"
 #include "viewers/hex/HexWindow.h"
 #include "viewers/media/VideoWindow.h"
 #include "viewers/picture/PictureWindow.h"
@@ -192,6 +197,11 @@ TViewerForm* FirstWindow(const std::string& folder) {
 void EndProgram() {
   Application.DestroyComponents();
   Application.MainForm = nullptr;
+  // A program ended by closing its main window left its quit in the queue: taken back, so that
+  // the tests after this one still have a message loop.
+  MSG quit;
+  while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
   Application.Terminated = false;
 }
 }  // namespace
@@ -709,4 +719,195 @@ TEST(ViewerForm, LeavingAFolderWhileItsThumbnailsAreMadeIsSafe) {
   EXPECT_EQ(form->Orvex_FileList1->ThumbnailCount(), kPictures);
   EXPECT_EQ(form->Thumbnails->ActiveCount(), static_cast<uint32_t>(kPictures));
   EndProgram();
+}
+
+namespace {
+// Each record of a database by its file's name, with its thumbnail's bytes.
+struct tStoredThumb {
+  TThumbnailRecord record;
+  std::vector<uint8_t> pixels;
+};
+std::map<std::string, tStoredThumb> ActiveThumbnails(tThumbnails& db) {
+  std::map<std::string, tStoredThumb> out;
+  db.ForEachRecord([&](uint32_t n, const TThumbnailRecord& r) {
+    if (r.Status != 'A') return;
+    tStoredThumb& t = out[ExtractFileName(RecordPathText(r))];
+    tMemBmpPtr picture;
+    if (ReadThumbnail(db, n, &t.record, &picture, nullptr) && picture)
+      t.pixels.assign(picture->Bits, picture->Bits + picture->ImageSize);
+  });
+  return out;
+}
+}  // namespace
+
+// While a second window makes the thumbnails of a large folder, the user changes the database
+// in the first window's options: another thumbnail size (it starts afresh), or a pack (purged
+// records go, the others are numbered anew). Every window then resets its view. The pass that
+// was running ends there; the new one leaves every picture of the folder one thumbnail, the
+// same as a scan of the folder alone makes at that size.
+TEST(ViewerForm, ADatabaseChangedMidPassLeavesTheFolderRight) {
+  // Every folder the test makes goes when it ends, also when it fails.
+  struct tRemove {
+    fs::path dir;
+    ~tRemove() {
+      // A window that browsed the folder left the process's current folder there, and a folder
+      // that is some process's current one is not removed: it goes to the temporary folder.
+      wchar_t current[MAX_PATH] = {}, temp[MAX_PATH] = {};
+      const std::wstring mine = dir.wstring();
+      if (GetCurrentDirectoryW(MAX_PATH, current) &&
+          _wcsnicmp(current, mine.c_str(), mine.size()) == 0 && GetTempPathW(MAX_PATH, temp))
+        SetCurrentDirectoryW(temp);
+      std::error_code ec;
+      for (const auto& e : fs::recursive_directory_iterator(dir, ec))
+        fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);
+      fs::remove_all(dir, ec);
+    }
+  };
+  constexpr int kPictures = 700;
+  const fs::path many = MakeManyPictures("reset_mid_pass_many", kPictures);
+  const tRemove removeMany{many};
+  using testsupport::LeftStep;
+  using testsupport::MoveStep;
+  auto click = [](dialogtest::TDriver& d, std::function<POINT()> where) {
+    d.Then(MoveStep(std::move(where))).Then(LeftStep(true)).Then(LeftStep(false));
+  };
+  struct Case {
+    const char* what;
+    int page;
+    bool newSize;
+  } cases[] = {{"another size", 6, true}, {"pack", 5, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = std::string("reset_mid_pass_") + (c.newSize ? "size" : "pack");
+    const tRemove removeSettings{UseScratchSettings(name).parent_path()};
+    const fs::path root = testsupport::ScratchDir(name);
+    const tRemove removeRoot{root};
+    // The windows go before their folders, also when the test fails.
+    struct tEnd {
+      ~tEnd() { EndProgram(); }
+    } end;
+    // The first window's folder had pictures that are gone: their records are purged.
+    for (const char* picture : {"a.png", "b.png", "c.png"}) {
+      fs::copy_file(testsupport::TestData("png/basn2c08.png"), root / picture);
+      // The shared files are read-only; Windows refuses to delete a read-only copy.
+      fs::permissions(root / picture, fs::perms::owner_write, fs::perm_options::add);
+    }
+    TViewerForm* first = FirstWindow(root.string());
+    first->SetBounds(20, 20, 630, 475);
+    SetForegroundWindow(first->Handle());
+    PumpUntilIdle(first);
+    tThumbnails& db = *first->Thumbnails;
+    ASSERT_EQ(db.ActiveCount(), 3u);
+    for (const char* picture : {"a.png", "b.png", "c.png"}) fs::remove(root / picture);
+    first->Post(WM_FOLDER_CHANGED);
+    PumpUntilIdle(first);
+    ASSERT_EQ(db.ActiveCount(), 0u);
+    ASSERT_EQ(db.RecordCount(), 3u);
+    const int size = c.newSize ? (db.ThumbnailSizeCode() == 9 ? 8 : 9) : db.ThumbnailSizeCode();
+    TViewerForm* second = nullptr;
+    // Pictures of the second window's pass are being made, with many to come.
+    auto midPass = [&] {
+      if (!second) return false;
+      const tDirectoryView* view = second->ThumbView.get();
+      return second->ThumbState() == 2 && view && view->ItemCount - view->ItemCountAtBegin >= 3 &&
+             view->ItemCount < kPictures / 2;
+    };
+    TOptionsDialog* options = nullptr;
+    HWND confirm = nullptr;
+    bool wasMidPass = false;
+    dialogtest::TDriver d;
+    click(d, [&] { return testsupport::CentreOf(first->btnOptions->Handle()); });
+    d.Then([&] {
+      for (TForm* f : Screen.Forms)
+        if (auto* o = dynamic_cast<TOptionsDialog*>(f); o && o->Visible()) options = o;
+      return options && GetForegroundWindow() == options->Handle();
+    });
+    click(d, [&] {
+      RECT r{};
+      SendMessageW(options->Pages->Handle(), TCM_GETITEMRECT, static_cast<WPARAM>(c.page),
+                   reinterpret_cast<LPARAM>(&r));
+      return options->Pages->ClientToScreen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    });
+    d.Then([&] { return options->Pages->PageIndex() == c.page; });
+    if (c.newSize) {
+      // A size radio, then Change; the answer to the question waits for the second window.
+      click(d, [&] {
+        return testsupport::CentreOf(dialogtest::FindChild(options->grpSize->Handle(), L"Button",
+                                                           std::to_string(ThumbSizeNumber(size))));
+      });
+      d.Then([&] { return options->ChosenSizeCode() == size; });
+      click(d, [&] { return testsupport::CentreOf(options->btnThumbSize->Handle()); });
+      d.Then([&] { return (confirm = dialogtest::FindForm("Confirm")) != nullptr; });
+    }
+    // The second window opens on the large folder; the change comes when its pass is well
+    // under way.
+    d.Then([&] {
+      second = OpenViewerFormAt(first, many.string());
+      // Below the dialogs, where the clicks that answer them do not land on it.
+      RECT below{};
+      GetWindowRect(options->Handle(), &below);
+      if (second) second->SetBounds(0, below.bottom + 8, 630, 475);
+      return second != nullptr;
+    });
+    d.Then(testsupport::WaitStep(midPass, 60000));
+    d.Then([&] {
+      wasMidPass = midPass();
+      return true;
+    });
+    if (c.newSize) {
+      click(d,
+            [&] { return testsupport::CentreOf(dialogtest::FindChild(confirm, L"Button", "OK")); });
+      d.Then([&] { return dialogtest::FindForm("Confirm") == nullptr; });
+    } else {
+      click(d, [&] { return testsupport::CentreOf(options->btnThumbP->Handle()); });
+    }
+    // The database changed: the purged records are gone.
+    d.Then([&] { return db.ThumbnailSizeCode() == size && db.ActiveCount() == db.RecordCount(); });
+    click(d, [&] { return testsupport::CentreOf(options->btnOK->Handle()); });
+    d.Then([&] {
+      for (TForm* f : Screen.Forms)
+        if (dynamic_cast<TOptionsDialog*>(f) && f->Visible()) return false;
+      return true;
+    });
+    d.Start();
+    ASSERT_TRUE(d.WaitFinished());
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(wasMidPass) << second->StatusBar1->PanelText(3);
+    ASSERT_TRUE(StepUntil([&] {
+      return second->ThumbState() == 0 && first->ThumbState() == 0 &&
+             second->Orvex_FileList1->ThumbnailCount() == kPictures;
+    })) << second->StatusBar1->PanelText(3);
+    EXPECT_EQ(db.ThumbnailSizeCode(), size);
+    EXPECT_EQ(second->Orvex_FileList1->ThumbImages->Width(), db.BoxSize());
+    // One record for each picture, and no other: nothing of the pass that was reset stayed.
+    EXPECT_EQ(db.RecordCount(), static_cast<uint32_t>(kPictures));
+    const std::map<std::string, tStoredThumb> made = ActiveThumbnails(db);
+    EXPECT_EQ(made.size(), static_cast<size_t>(kPictures));
+    // The folder scanned alone, at the same size, into a database of its own.
+    tThumbnails alone((root / "alone.thm").string());
+    alone.SetThumbnailSizeCode(size);
+    {
+      tDirectoryView view(alone, nullptr);
+      view.OpenFolder(many.string(), "", 0, DRIVE_FIXED);
+      view.BeginUpdate();
+      while (view.UpdateStep(0)) {
+      }
+    }
+    const std::map<std::string, tStoredThumb> expected = ActiveThumbnails(alone);
+    ASSERT_EQ(expected.size(), static_cast<size_t>(kPictures));
+    for (const auto& [file, want] : expected) {
+      SCOPED_TRACE(file);
+      auto it = made.find(file);
+      ASSERT_NE(it, made.end());
+      const TThumbnailRecord& r = it->second.record;
+      EXPECT_EQ(+r.ThumbWidth, +want.record.ThumbWidth);
+      EXPECT_EQ(+r.ThumbHeight, +want.record.ThumbHeight);
+      EXPECT_EQ(ThumbnailCaption(r), ThumbnailCaption(want.record));
+      EXPECT_EQ(+r.FileSize, +want.record.FileSize);
+      EXPECT_EQ(+r.DosTime, +want.record.DosTime);
+      EXPECT_TRUE(it->second.pixels == want.pixels);
+      EXPECT_FALSE(want.pixels.empty());
+    }
+    alone.Close();
+  }
 }

@@ -13,25 +13,46 @@ struct Folder : tThumbPipelineView {
   int stored = 3, entries = 4, shown = 0, steps = 0, begins = 0, added = 0, opens = 0;
   int atBegin = 0, items = 0;
   bool omitted = false, volumeKnown = true;
+  // A view that a reset made new: the pipeline reaches it only through a pass that opens it.
+  bool fresh = false;
+  int unopenedCalls = 0;
+  void Call() {
+    if (fresh && opens == 0) ++unopenedCalls;
+  }
   void OpenFolder() override {
     ++opens;
     shown = 0;
     items = stored;
   }
-  bool VolumeKnown() override { return volumeKnown; }
-  int StoredCount() override { return stored; }
+  bool VolumeKnown() override {
+    Call();
+    return volumeKnown;
+  }
+  int StoredCount() override {
+    Call();
+    return stored;
+  }
   void ShowStoredThumbnail(int i) override {
+    Call();
     EXPECT_EQ(i, shown);
     ++shown;
   }
-  bool FolderOmitted() override { return omitted; }
+  bool FolderOmitted() override {
+    Call();
+    return omitted;
+  }
   void BeginUpdate() override {
+    Call();
     ++begins;
     steps = 0;
     atBegin = items;
   }
-  bool UpdateStep() override { return ++steps <= entries; }
+  bool UpdateStep() override {
+    Call();
+    return ++steps <= entries;
+  }
   void AddNewThumbnail() override {
+    Call();
     ++added;
     ++items;
   }
@@ -80,7 +101,17 @@ struct Window : tThumbPipelineHost {
     return throughFolderList;
   }
   bool Interactive() override { return interactive; }
-  void ResetView() override { ++resets; }
+  // The window's new view; the old one is left as it was when renew is set.
+  bool renew = false;
+  void ResetView() override {
+    ++resets;
+    if (!renew) return;
+    Folder made;
+    made.stored = folder.stored;
+    made.entries = folder.entries;
+    made.fresh = true;
+    folder = made;
+  }
   tThumbPipelineView* View() override { return viewed ? &folder : nullptr; }
 
   // Handles the queued messages one by one; at most limit of them.
@@ -405,5 +436,43 @@ TEST(ThumbPipeline, APassStartedWhileTheButtonsAreDisabledIsTheOnlyOne) {
     EXPECT_EQ(w.pipeline.ThumbState, tThumbPipeline::kIdle);
     EXPECT_TRUE(w.queue.empty());
     EXPECT_TRUE(w.buttons.back());
+  }
+}
+
+TEST(ThumbPipeline, AResetLeavesTheOldPassStepsIdle) {
+  // The reset is taken between two steps of a pass, while it shows the stored thumbnails or
+  // updates the folder; the window then handles the step already queued before it reaches the
+  // START that the reset posted. That step belongs to the pass that is over: it does nothing,
+  // and the new view sees only the new pass, which runs once from the start.
+  struct Case {
+    const char* when;
+    int steps;  // messages handled before the reset
+    int state;
+  } cases[] = {{"while the stored thumbnails show", 2, tThumbPipeline::kShowing},
+               {"while the folder is updated", 7, tThumbPipeline::kUpdating}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    Window w;
+    w.renew = true;
+    w.Post(WM_THUMBS_START);
+    w.Run(c.steps);
+    ASSERT_EQ(w.pipeline.ThumbState, c.state);
+    ASSERT_EQ(w.queue.size(), 1u);
+    const size_t buttons = w.buttons.size(), statuses = w.statuses.size();
+    w.pipeline.Reset();
+    ASSERT_EQ(w.resets, 1);
+    ASSERT_TRUE(w.folder.fresh);
+    w.Run();
+    EXPECT_EQ(w.folder.unopenedCalls, 0) << "a step of the old pass reached the new view";
+    EXPECT_EQ(w.folder.opens, 1);
+    EXPECT_EQ(w.folder.shown, 3);
+    EXPECT_EQ(w.folder.begins, 1);
+    EXPECT_EQ(w.folder.steps, 5);
+    EXPECT_EQ(w.pipeline.ThumbState, tThumbPipeline::kIdle);
+    // The buttons come back, and the counts are reported, once: when the new pass ends.
+    EXPECT_EQ(std::count(w.buttons.begin() + buttons, w.buttons.end(), true), 1);
+    EXPECT_TRUE(w.buttons.back());
+    EXPECT_EQ(std::count(w.statuses.begin() + statuses, w.statuses.end(), "40 active (50 total)"),
+              1);
   }
 }

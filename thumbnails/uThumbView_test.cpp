@@ -213,6 +213,85 @@ TEST_F(ThumbViewTest, LeavingWhileAPictureIsDecodedEndsThatStep) {
   SetPlatform(&plain_);
 }
 
+// A window that shows a picture as it comes (scan by scan, strip by strip) may let input through
+// at a partial picture; the user leaves the folder there. The decode that was left goes no
+// further: no scan or strip more is decoded, nothing of it is stored, and the view holds what
+// the user went to.
+TEST_F(ThumbViewTest, ADecodeLeftMidwayStopsThere) {
+  tWindowPlatform platform;
+  SetPlatform(&platform);
+  const uint16_t options = GraphicOptions;
+  struct tRestore {
+    uint16_t options;
+    ~tRestore() { GraphicOptions = options; }
+  } restore{options};
+  GraphicOptions = goDisplayInterlace;
+  struct Leave {
+    const char* what;
+    std::function<void(tDirectoryView&, const std::string& other)> leave;
+    int items;  // the view's items once the scan loop ends: the new scan makes the picture
+  };
+  const Leave leaves[] = {
+      {"another folder", [](tDirectoryView& v, const std::string& o) { v.OpenFolder(o, "", 0, 3); },
+       0},
+      {"scan ended", [](tDirectoryView& v, const std::string&) { v.EndUpdate(); }, 0},
+      {"scan begun again", [](tDirectoryView& v, const std::string&) { v.BeginUpdate(); }, 1},
+  };
+  // Each shows itself in several parts before the whole.
+  const char* pictures[] = {"jpeg/video-001.progressive.jpeg",
+                            "tiff/blue-purple-pink.lzwcompressed.tiff"};
+  const fs::path root = testsupport::ScratchDir("thumbview_left_midway");
+  struct tRemove {
+    fs::path dir;
+    ~tRemove() {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  } remove{root};
+  int made = 0;
+  for (const char* picture : pictures) {
+    for (const Leave& c : leaves) {
+      SCOPED_TRACE(std::string(picture) + ", " + c.what);
+      dir_ = root / std::to_string(made++);
+      fs::create_directories(dir_ / "pics");
+      fs::create_directories(dir_ / "other");
+      const std::string name = fs::path(picture).filename().string();
+      Copy(picture, name);
+      tThumbnails db((dir_ / "db.thm").string());
+      tListHost host;
+      host.Add(name);
+      auto view = View(db, &host);
+      int partials = 0, partialsAtLeave = -1;
+      platform.OnMessage = [&](unsigned message, uintptr_t wparam) {
+        if (message != WM_GRAPHIC_PROGRESS) return;
+        if ((wparam & 1) == 0) {
+          view->AddNewThumbnail();
+        } else if (++partials == 1) {
+          c.leave(*view, (dir_ / "other").string());
+          partialsAtLeave = partials;
+        }
+      };
+      view->BeginUpdate();
+      // Up to the step that decodes the picture and is left.
+      while (partialsAtLeave < 0 && view->UpdateStep(1)) {
+      }
+      ASSERT_EQ(partialsAtLeave, 1) << "the picture shows in parts";
+      EXPECT_EQ(partials, partialsAtLeave) << "the decode went on after it was left";
+      EXPECT_EQ(db.RecordCount(), 0u);
+      EXPECT_TRUE(host.images.empty());
+      EXPECT_EQ(view->ItemCount, 0);
+      while (view->UpdateStep(1)) {
+      }
+      EXPECT_EQ(view->ItemCount, c.items);
+      EXPECT_EQ(db.RecordCount(), static_cast<uint32_t>(c.items));
+      EXPECT_EQ(host.images.size(), static_cast<size_t>(c.items));
+      EXPECT_FALSE(view->Scanning());
+      platform.OnMessage = nullptr;
+    }
+  }
+  SetPlatform(&plain_);
+}
+
 // Records the size of every picture the scan decodes.
 class tSizeScanner : public tThumbScanner {
  public:
