@@ -11,7 +11,6 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -958,43 +957,6 @@ HWND EditShowing(const std::string& text) {
   return lstrcmpiW(cls, L"Edit") == 0 && dialogtest::WindowText(edit) == text ? edit : nullptr;
 }
 
-// Wine's recycle bin is the Unix user's desktop trash: what a test recycles from its folder is
-// taken out of there again when the test ends, also when it fails.
-class tTrashTakenBack {
- public:
-  explicit tTrashTakenBack(fs::path folder) : folder_(std::move(folder)) {}
-  ~tTrashTakenBack() {
-    // Unix folders are reached through drive Z:; Wine gives the home folder as \??\Z:\root.
-    const char* data = std::getenv("XDG_DATA_HOME");
-    std::string home = std::getenv("WINEHOMEDIR") ? std::getenv("WINEHOMEDIR") : "";
-    if (home.rfind("\\??\\", 0) == 0) home.erase(0, 4);
-    fs::path share;
-    if (data && *data == '/') share = fs::path("Z:" + std::string(data));
-    else if (!home.empty()) share = fs::path(home) / ".local" / "share";
-    else return;
-    const fs::path trash = share / "Trash";
-    const std::string from = "/" + folder_.filename().string() + "/";
-    std::error_code ec;
-    std::vector<fs::path> taken;
-    for (const auto& e : fs::directory_iterator(trash / "info", ec)) {
-      std::ifstream in(e.path());
-      std::string line;
-      while (std::getline(in, line))
-        if (line.rfind("Path=", 0) == 0 && line.find(from) != std::string::npos)
-          taken.push_back(e.path());
-    }
-    for (const fs::path& info : taken) {
-      fs::remove_all(trash / "files" / info.stem(), ec);
-      fs::remove(info, ec);
-    }
-  }
-  tTrashTakenBack(const tTrashTakenBack&) = delete;
-  tTrashTakenBack& operator=(const tTrashTakenBack&) = delete;
-
- private:
-  fs::path folder_;
-};
-
 // A copy of a picture that the user owns.
 void CopyPicture(const fs::path& to) {
   fs::copy_file(testsupport::TestData("bmp/pal8.bmp"), to);
@@ -1104,7 +1066,6 @@ TEST(ViewerFormCommands, NamesWithPathPartsAreRefusedWhereverANameIsTypedInPlace
 // then rename that file in place, as they do before any Delete.
 TEST(ViewerFormCommands, F2RenamesInPlaceAfterDelete) {
   const fs::path dir = MakeScratch("del_then_f2", {"gone.txt", "kept.txt", "third.txt"});
-  const tTrashTakenBack takenBack(dir);
   Window w(dir);
   ASSERT_EQ(w.Files().Count(), 3);
   w.Select("gone.txt");

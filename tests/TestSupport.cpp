@@ -109,6 +109,8 @@ fs::path ScratchDir(const std::string& name) {
   return dir;
 }
 
+std::vector<fs::path> ScratchDirsMade() { return ScratchFolders().made; }
+
 std::vector<uint8_t> ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});

@@ -16,6 +16,8 @@ namespace testsupport {
 std::filesystem::path TestData(const std::string& relative = "");
 // A fresh, empty folder for this test process, removed by the next call with the same name.
 std::filesystem::path ScratchDir(const std::string& name);
+// The scratch folders this process has made so far.
+std::vector<std::filesystem::path> ScratchDirsMade();
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& data);
 
