@@ -231,8 +231,8 @@ TEST(Shell, AMoveAsksBeforeItReplacesAFile) {
                                         (from / "pics").string()};
     int kept = -1;
     EXPECT_EQ(MoveFiles(list[0], &list, to.string(), false, false, &kept), c.done) << c.what;
-    answer.WaitFinished();
-    EXPECT_FALSE(answer.TimedOut()) << c.what;
+    // The questions come while the move runs.
+    EXPECT_TRUE(answer.Finished()) << c.what;
     EXPECT_FALSE(dialogtest::FindForm("Confirm file overwrite")) << c.what;
     EXPECT_EQ(asked.size(), c.keys.size()) << c.what;
     EXPECT_EQ(kept, c.kept) << c.what;

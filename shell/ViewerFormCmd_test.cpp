@@ -849,28 +849,34 @@ struct tAnswer {
   const char* button;
 };
 
-// The steps that answer the questions in turn, each once the box is in front; then, once the
-// move has ended (or the time is up), a question more is counted and cancelled.
+// The steps that answer the questions in turn, each once the box is in front (a question that
+// does not come is not answered); then, once the move has ended (or the time is up), a
+// question more is counted and cancelled.
 void AnswerSteps(dialogtest::TDriver& d, const std::vector<tAnswer>& answers, int& asked,
                  int& extra, std::function<bool()> ended) {
   for (const tAnswer& a : answers) {
-    auto button = std::make_shared<POINT>();
-    d.Then([&asked] {
-      HWND box = dialogtest::FindForm(kConfirmOverwrite);
-      if (!box || GetForegroundWindow() != box) return false;
-      if (asked++ == 0) dialogtest::Screenshot(box, "move-overwrite-question");
-      return true;
-    });
+    auto box = std::make_shared<HWND>();
+    d.Then(WaitStep(
+        [box, &asked] {
+          HWND found = dialogtest::FindForm(kConfirmOverwrite);
+          *box = found && GetForegroundWindow() == found ? found : nullptr;
+          if (!*box) return false;
+          if (asked++ == 0) dialogtest::Screenshot(*box, "move-overwrite-question");
+          return true;
+        },
+        20000));
     if (a.button) {
-      d.Then(MoveStep([button, a] {
-         HWND box = dialogtest::FindForm(kConfirmOverwrite);
-         HWND b = box ? dialogtest::FindChild(box, L"Button", a.button) : nullptr;
-         return *button = b ? testsupport::CentreOf(b) : POINT{};
+      auto down = LeftStep(true), up = LeftStep(false);
+      d.Then(MoveStep([box, a] {
+         HWND b = *box ? dialogtest::FindChild(*box, L"Button", a.button) : nullptr;
+         return b ? testsupport::CentreOf(b) : testsupport::LastMousePlace();
        }))
-          .Then(LeftStep(true))
-          .Then(LeftStep(false));
+          .Then([box, down] { return !*box || down(); })
+          .Then([box, up] { return !*box || up(); });
     } else {
-      d.Then(Once([a] { testsupport::KeyStroke(a.key); }));
+      d.Then(Once([box, a] {
+        if (*box) testsupport::KeyStroke(a.key);
+      }));
     }
     // The box goes before the next one comes.
     d.Then(WaitStep([] { return !dialogtest::FindForm(kConfirmOverwrite); }, 5000));
@@ -997,7 +1003,7 @@ TEST(ViewerFormDrag, MovesAskBeforeReplacingAFile) {
     AnswerSteps(d, c.answers, asked, extra, ended);
     if (c.road == ShellDrop) PostShellDrop(*w.b.form, {from / "rose.bmp", from / "tulip.bmp"});
     RunSteps(d);
-    dialogtest::PumpUntil(ended);
+    dialogtest::PumpUntil(ended, 10000);
     EXPECT_EQ(asked, static_cast<int>(c.answers.size())) << c.what;
     EXPECT_EQ(extra, 0) << c.what;
     EXPECT_EQ(Contents(from), c.fromAfter) << c.what;
@@ -1034,7 +1040,7 @@ TEST(ViewerFormDrag, MovesAskBeforeReplacingAFile) {
   d.Then([] { return dialogtest::PressButton("Select folder", "OK"); });
   AnswerSteps(d, {}, asked, extra, ended);
   RunSteps(d);
-  dialogtest::PumpUntil(ended);
+  dialogtest::PumpUntil(ended, 10000);
   EXPECT_EQ(asked + extra, 0);
   EXPECT_FALSE(fs::exists(from / "pics"));
   EXPECT_EQ(ReadText(to / "pics" / "rose.bmp"), "old rose");
