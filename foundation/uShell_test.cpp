@@ -154,21 +154,10 @@ TEST(Shell, DeclinedOperationFails) {
 }
 
 namespace {
-BOOL CALLBACK StaticText(HWND child, LPARAM found) {
-  wchar_t cls[16] = {};
-  GetClassNameW(child, cls, 16);
-  if (std::wstring(cls) == L"Static")
-    *reinterpret_cast<std::string*>(found) = dialogtest::WindowText(child);
-  return TRUE;
-}
-
 // The text of the program's question box on the screen now ('' when none is in front).
 std::string QuestionInFront(const char* caption) {
   HWND box = dialogtest::FindForm(caption);
-  if (!box || GetForegroundWindow() != box) return {};
-  std::string text;
-  EnumChildWindows(box, StaticText, reinterpret_cast<LPARAM>(&text));
-  return text;
+  return box && GetForegroundWindow() == box ? dialogtest::MessageText(box) : std::string();
 }
 }  // namespace
 
