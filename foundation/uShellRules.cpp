@@ -150,9 +150,9 @@ class tMovePlanner {
   // The steps that move all but the kept files: folders that merge are taken apart down to
   // what is free or let go at the target.
   void Build(const std::string& from, const std::string& to, int depth) {
-    if (kept_.count(from)) return;
-    if (!SamePath(from, to) &&
-        Merges(Platform().ItemAttributes(from), Platform().ItemAttributes(to), depth)) {
+    // An item already at its target stays as it is.
+    if (kept_.count(from) || SamePath(from, to)) return;
+    if (Merges(Platform().ItemAttributes(from), Platform().ItemAttributes(to), depth)) {
       for (const std::string& item : FolderItems(from))
         Build(item, JoinPath(to, ExtractFileName(item)), depth + 1);
       plan.LeftFolders.push_back(from);

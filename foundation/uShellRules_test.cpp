@@ -197,8 +197,9 @@ TEST(ShellRules, AMoveAsksAboutEachFileItWouldReplace) {
     EXPECT_FALSE(asked) << where;
     EXPECT_TRUE(plan.AsGiven && !plan.Cancelled && plan.Kept == 0) << where;
   }
-  // A file replaced: each item goes to its own target.
-  const tMovePlan replaced = PlanMove({in(from, "a.txt"), in(from, "b.txt")}, to,
+  // A file replaced: each item goes to its own target; one already there stays.
+  Touch(dir / "to" / "own.txt");
+  const tMovePlan replaced = PlanMove({in(from, "a.txt"), in(to, "own.txt"), in(from, "b.txt")}, to,
                                       [](const std::string&) { return raReplace; });
   EXPECT_FALSE(replaced.AsGiven || replaced.Cancelled);
   ASSERT_EQ(replaced.Steps.size(), 2u);
