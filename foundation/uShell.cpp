@@ -119,11 +119,12 @@ int RenamingOperation(const std::string& name, const std::vector<std::string>* l
                       const std::string& destination, unsigned flags, unsigned operation) {
   if (!FolderExists(destination))
     return ShellFileOperation(name, list, &destination, flags, operation);
-  const std::vector<std::string> items =
-      list && !list->empty() ? *list : std::vector<std::string>{name};
-  const std::vector<std::string> targets = CollisionFreeTargets(
-      items, destination,
-      [](const std::string& path) { return Platform().ItemAttributes(path) != kNoFileAttributes; });
+  const std::vector<std::string> items = list && !list->empty() ? *list
+                                                                  : std::vector<std::string>{name};
+  const std::vector<std::string> targets =
+      CollisionFreeTargets(items, destination, [](const std::string& path) {
+        return Platform().ItemAttributes(path) != kNoFileAttributes;
+      });
   const std::wstring to = NulList("", &targets);
   return RunFileOperation(NulList("", &items), &to, flags | kFofMultiDestFiles, operation);
 }
