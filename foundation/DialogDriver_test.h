@@ -136,6 +136,20 @@ inline std::string WindowText(HWND h) {
   return WideToUtf8(t);
 }
 
+inline BOOL CALLBACK LastStaticText(HWND h, LPARAM p) {
+  wchar_t cls[16] = {};
+  GetClassNameW(h, cls, 16);
+  if (lstrcmpiW(cls, L"Static") == 0) *reinterpret_cast<std::string*>(p) = WindowText(h);
+  return TRUE;
+}
+
+// The message of a message box: the text of its (last) static text ('' when none).
+inline std::string MessageText(HWND box) {
+  std::string text;
+  EnumChildWindows(box, &LastStaticText, reinterpret_cast<LPARAM>(&text));
+  return text;
+}
+
 // The cursor of the moment drawn where the pointer is, on a picture of the screen whose top left
 // corner is origin (the screen's own pictures leave the cursor out).
 inline void DrawCursor(HDC dc, POINT origin) {

@@ -118,10 +118,11 @@ TMessageForm::TMessageForm(TComponent* owner, const std::string& text, TMsgDlgTy
 }
 
 int SoundMessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, bool soundOn,
-                    int helpContext) {
+                    int helpContext, const std::string& caption) {
   PlayDialogSound(soundOn, type);
   auto* form = new TMessageForm(nullptr, text, type, buttons);
   form->HelpContext = helpContext;
+  if (!caption.empty()) form->SetCaption(caption);
   int result = form->ShowModal();
   delete form;
   return result;

@@ -29,6 +29,6 @@ class TMessageForm : public TForm {
 
 // Plays the sound (when on and the type has one), then shows the box modally; returns the modal
 // result of the button pressed (OK 1 ... YesToAll 10; 2 when closed otherwise). helpContext
-// answers F1 and the Help button.
+// answers F1 and the Help button. A caption given replaces the type's.
 int SoundMessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, bool soundOn,
-                    int helpContext);
+                    int helpContext, const std::string& caption = {});

@@ -6,7 +6,9 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include "foundation/SoundMessageDialog.h"
 #include "foundation/uFiles.h"
+#include "foundation/uFormat.h"
 #include "foundation/uPlatform.h"
 #include "foundation/uUtil.h"
 #include "framework/Application.h"
@@ -126,11 +128,54 @@ int RenamingOperation(const std::string& name, const std::vector<std::string>* l
   const std::wstring to = NulList("", &targets);
   return RunFileOperation(NulList("", &items), &to, flags | kFofMultiDestFiles, operation);
 }
+
+// The question the shell asks before a copy replaces a file, in the program's message box.
+tReplaceAnswer AskReplace(const std::string& target, bool soundOn) {
+  const int answer = SoundMessageDlg(
+      Format("This folder already contains a file called '%s'.\r%s\r\rDo you want to replace it?",
+             {ExtractFileName(target), RemoveBackslash(ExtractFilePath(target))}),
+      mtWarning, MsgDlgButtons({mbYes, mbYesToAll, mbNo, mbCancel}), soundOn, 0,
+      "Confirm file overwrite");
+  switch (answer) {
+    case mrYes:
+      return raReplace;
+    case mrYesToAll:
+      return raReplaceAll;
+    case mrNo:
+      return raKeep;
+    default:
+      return raCancel;
+  }
+}
 }  // namespace
 
 bool MoveFiles(const std::string& name, const std::vector<std::string>* list,
-               const std::string& destination, bool allowUndo) {
-  return ShellFileOperation(name, list, &destination, MoveFlags(allowUndo), kFoMove) == 0;
+               const std::string& destination, bool allowUndo, bool soundOn, int* kept) {
+  // The shell of some systems replaces files by a move without a question: the program asks.
+  const std::vector<std::string> items =
+      list && !list->empty() ? *list : std::vector<std::string>{name};
+  const tMovePlan plan = PlanMove(items, destination, [soundOn](const std::string& target) {
+    return AskReplace(target, soundOn);
+  });
+  if (kept) *kept = plan.Kept;
+  if (plan.Cancelled) return false;
+  if (plan.AsGiven)
+    return ShellFileOperation(name, list, &destination, MoveFlags(allowUndo), kFoMove) == 0;
+  // What the user kept stays out: each other item goes to its own target.
+  int result = 0;
+  if (!plan.Steps.empty()) {
+    std::vector<std::string> from, to;
+    for (const tMoveStep& s : plan.Steps) {
+      from.push_back(s.From);
+      to.push_back(s.To);
+    }
+    const std::wstring targets = NulList("", &to);
+    result = RunFileOperation(NulList("", &from), &targets,
+                              MoveFlags(allowUndo) | kFofMultiDestFiles, kFoMove);
+  }
+  // A folder that held only what was moved goes too; one with a kept file stays.
+  for (const std::string& folder : plan.LeftFolders) RemoveDirectoryW(Utf8ToWide(folder).c_str());
+  return result == 0;
 }
 
 bool CopyFiles(const std::string& name, const std::vector<std::string>* list,

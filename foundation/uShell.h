@@ -28,10 +28,16 @@ unsigned NoConfirmFlag(const std::string& path);
 unsigned DeleteFilesFlags(const std::string& name, const std::vector<std::string>* list,
                           bool recycle);
 bool DeleteFiles(const std::string& name, const std::vector<std::string>* list, bool recycle);
+// Before the shell moves anything, each file that the move would replace is asked about in the
+// message box (Yes, Yes to all, No, Cancel; with its sound when soundOn): No leaves that file
+// where it is and the move goes on, Cancel moves nothing. kept (when given) counts the files
+// left. False when the shell failed or the user cancelled.
 bool MoveFiles(const std::string& name, const std::vector<std::string>* list,
-               const std::string& destination, bool allowUndo);
+               const std::string& destination, bool allowUndo, bool soundOn,
+               int* kept = nullptr);
 bool CopyFiles(const std::string& name, const std::vector<std::string>* list,
                const std::string& destination, bool renameOnCollision);
+// Renames on a collision instead of replacing: nothing to ask.
 bool MoveFileRenaming(const std::string& name, const std::string& destination, bool allowUndo);
 bool CopyFileRenaming(const std::string& name, const std::string& destination);
 

@@ -45,3 +45,28 @@ std::vector<std::string> CollisionFreeTargets(const std::vector<std::string>& it
                                               const std::function<bool(const std::string&)>& taken);
 // Operation flag: the targets are given one for each item.
 enum : unsigned { kFofMultiDestFiles = 1 };
+
+// A move replaces no file unasked (the shell of some systems never asks before a move). The
+// user's answer about one file that a move would replace.
+enum tReplaceAnswer { raReplace, raReplaceAll, raKeep, raCancel };
+// One item of a move and its own target.
+struct tMoveStep {
+  std::string From, To;
+};
+// A move once every file it would replace has been asked about.
+struct tMovePlan {
+  bool Cancelled = false;
+  // Nothing to replace: the move goes as it was given. Otherwise the steps (each target free,
+  // or a file the user let go), then the folders left behind, deepest first, each to be
+  // removed when nothing is left in it.
+  bool AsGiven = true;
+  std::vector<tMoveStep> Steps;
+  std::vector<std::string> LeftFolders;
+  int Kept = 0;  // files left where they were
+};
+// The move of the items into the destination folder (or, for one item, to the destination as
+// its new name when that is no folder). Each file that exists at its target is asked about in
+// turn, also those in a folder that merges into one of its name; a file that is its own target,
+// and a file against a folder, replace nothing. Keep leaves the file where it is, Cancel stops.
+tMovePlan PlanMove(const std::vector<std::string>& items, const std::string& destination,
+                   const std::function<tReplaceAnswer(const std::string& target)>& ask);

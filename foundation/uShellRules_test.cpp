@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include <gtest/gtest.h>
+
+#include "foundation/uFiles.h"
+#include "tests/TestSupport.h"
 
 TEST(ShellRules, ErrorTexts) {
   EXPECT_EQ(ShellErrorText(33), "");
@@ -81,4 +85,133 @@ TEST(ShellRules, CopiesBesideItemsOfTheSameNameGetNewNames) {
   for (const Row& r : rows) EXPECT_EQ(CollisionFreeTargets(r.items, "C:\\To", taken), r.targets);
   EXPECT_EQ(CollisionFreeTargets({"D:\\a.gif"}, "C:\\To\\", taken),
             std::vector<std::string>{"C:\\To\\Copy (2) of a.gif"});
+}
+
+namespace {
+void Touch(const std::filesystem::path& p) { testsupport::WriteFile(p, {'x'}); }
+}  // namespace
+
+// A move asks about each file it would replace, also inside a folder that merges into one of
+// its name; what the user keeps stays out of the move, and the folders it leaves are named.
+TEST(ShellRules, AMoveAsksAboutEachFileItWouldReplace) {
+  namespace fs = std::filesystem;
+  const fs::path dir = testsupport::ScratchDir("plan_move");
+  const std::string from = (dir / "from").string(), to = (dir / "to").string();
+  for (const char* f : {"a.txt", "b.txt", "x", "pics/p1.gif", "pics/p2.gif", "pics/deep/d.gif",
+                        "pics/only/o.gif"}) {
+    fs::create_directories((dir / "from" / f).parent_path());
+    Touch(dir / "from" / f);
+  }
+  for (const char* f : {"a.txt", "pics/p1.gif", "pics/deep/d.gif"}) {
+    fs::create_directories((dir / "to" / f).parent_path());
+    Touch(dir / "to" / f);
+  }
+  fs::create_directories(dir / "to" / "x");  // a folder where a file of its name comes
+  const std::string fromPics = JoinPath(from, "pics"), toPics = JoinPath(to, "pics");
+  auto in = [](const std::string& folder, const char* name) { return JoinPath(folder, name); };
+  const std::vector<std::string> items = {in(from, "a.txt"), in(from, "b.txt"), in(from, "x"),
+                                          fromPics};
+  const std::string toA = in(to, "a.txt"), toP1 = in(toPics, "p1.gif"),
+                    toD = in(in(toPics, "deep"), "d.gif");
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, tReplaceAnswer>> answers;  // by target
+    size_t asked;
+    bool cancelled, asGiven;
+    int kept;
+    std::vector<std::string> unmoved;  // sources left out of the steps
+  } cases[] = {
+      {"all replaced",
+       {{toA, raReplace}, {toP1, raReplace}, {toD, raReplace}},
+       3,
+       false,
+       false,
+       0,
+       {}},
+      {"replace all at the first question", {{toA, raReplaceAll}}, 1, false, false, 0, {}},
+      {"cancel at the first question", {{toA, raCancel}}, 1, true, true, 0, {}},
+      {"the top file kept",
+       {{toA, raKeep}, {toP1, raReplace}, {toD, raReplace}},
+       3,
+       false,
+       false,
+       1,
+       {in(from, "a.txt")}},
+      {"a file deep in a merging folder kept",
+       {{toA, raReplace}, {toP1, raReplace}, {toD, raKeep}},
+       3,
+       false,
+       false,
+       1,
+       {in(in(fromPics, "deep"), "d.gif")}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> asked;
+    const tMovePlan plan = PlanMove(items, to, [&](const std::string& target) {
+      asked.push_back(target);
+      for (const auto& [t, a] : c.answers)
+        if (t == target) return a;
+      ADD_FAILURE() << c.what << ": asked about " << target;
+      return raCancel;
+    });
+    EXPECT_EQ(asked.size(), c.asked) << c.what;
+    EXPECT_EQ(asked.front(), toA) << c.what;
+    EXPECT_EQ(plan.Cancelled, c.cancelled) << c.what;
+    EXPECT_EQ(plan.AsGiven, c.asGiven) << c.what;
+    EXPECT_EQ(plan.Kept, c.kept) << c.what;
+    if (c.asGiven) {
+      EXPECT_TRUE(plan.Steps.empty()) << c.what;
+      continue;
+    }
+    // Every other file goes to its place; folders that merge are taken apart, also when all
+    // is replaced, and a folder that does not (pics\only) goes whole.
+    std::vector<tMoveStep> expected = {
+        {in(from, "a.txt"), toA},
+        {in(from, "b.txt"), in(to, "b.txt")},
+        {in(from, "x"), in(to, "x")},
+        {in(fromPics, "p1.gif"), toP1},
+        {in(fromPics, "p2.gif"), in(toPics, "p2.gif")},
+        {in(in(fromPics, "deep"), "d.gif"), toD},
+        {in(fromPics, "only"), in(toPics, "only")},
+    };
+    std::erase_if(expected, [&](const tMoveStep& s) {
+      return std::find(c.unmoved.begin(), c.unmoved.end(), s.From) != c.unmoved.end();
+    });
+    std::vector<std::pair<std::string, std::string>> got, want;
+    for (const tMoveStep& s : plan.Steps) got.emplace_back(s.From, s.To);
+    for (const tMoveStep& s : expected) want.emplace_back(s.From, s.To);
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want) << c.what;
+    EXPECT_EQ(plan.LeftFolders, (std::vector<std::string>{in(fromPics, "deep"), fromPics}))
+        << c.what;
+  }
+  // Nothing asked where nothing is replaced: into an empty folder, onto the items' own folder.
+  fs::create_directories(dir / "empty");
+  for (const std::string& where : {(dir / "empty").string(), from}) {
+    bool asked = false;
+    const tMovePlan plan = PlanMove(items, where, [&](const std::string&) {
+      asked = true;
+      return raCancel;
+    });
+    EXPECT_FALSE(asked) << where;
+    EXPECT_TRUE(plan.AsGiven && !plan.Cancelled && plan.Kept == 0) << where;
+  }
+  // A file replaced: each item goes to its own target; one already there stays.
+  Touch(dir / "to" / "own.txt");
+  const tMovePlan replaced = PlanMove({in(from, "a.txt"), in(to, "own.txt"), in(from, "b.txt")}, to,
+                                      [](const std::string&) { return raReplace; });
+  EXPECT_FALSE(replaced.AsGiven || replaced.Cancelled);
+  ASSERT_EQ(replaced.Steps.size(), 2u);
+  EXPECT_EQ(replaced.Steps[0].To, toA);
+  EXPECT_EQ(replaced.Steps[1].To, in(to, "b.txt"));
+  // One file moved to a new name that another file has.
+  std::vector<std::string> asked;
+  const tMovePlan plan = PlanMove({in(from, "b.txt")}, toA, [&](const std::string& target) {
+    asked.push_back(target);
+    return raKeep;
+  });
+  EXPECT_EQ(asked, std::vector<std::string>{toA});
+  EXPECT_EQ(plan.Kept, 1);
+  EXPECT_TRUE(plan.Steps.empty());
 }

@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "foundation/DialogDriver_test.h"
 #include "foundation/uFiles.h"
 #include "framework/Text.h"
+#include "tests/MouseInput.h"
 #include "tests/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -45,7 +47,8 @@ TEST(Shell, CopyMoveAndRecycle) {
   // Renaming on a collision, to a new name given whole.
   ASSERT_TRUE(CopyFileRenaming((dir / "a.gif").string(), (dir / "copy.gif").string()));
   EXPECT_EQ(fs::file_size(dir / "copy.gif"), 5u);
-  ASSERT_TRUE(MoveFiles((dir / "b.gif").string(), nullptr, (dir / "moved.gif").string(), true));
+  ASSERT_TRUE(
+      MoveFiles((dir / "b.gif").string(), nullptr, (dir / "moved.gif").string(), true, false));
   EXPECT_FALSE(fs::exists(dir / "b.gif"));
   EXPECT_EQ(fs::file_size(dir / "moved.gif"), 6u);
   // Recycling on a fixed drive asks nothing (no dialog would let this return).
@@ -149,6 +152,95 @@ TEST(Shell, DeclinedOperationFails) {
     EXPECT_FALSE(copied) << button;
     EXPECT_EQ(fs::file_size(dir / "to" / "a.gif"), 7u) << button;
   }
+}
+
+namespace {
+// The text of the program's question box on the screen now ('' when none is in front).
+std::string QuestionInFront(const char* caption) {
+  HWND box = dialogtest::FindForm(caption);
+  return box && GetForegroundWindow() == box ? dialogtest::MessageText(box) : std::string();
+}
+}  // namespace
+
+// Before a move replaces a file the program asks, also for the files of a folder that merges
+// into one of its name; keys answer as a hand gives them: N keeps that file in its place while
+// the rest moves, Y replaces, A replaces all that follow, Esc moves nothing.
+TEST(Shell, AMoveAsksBeforeItReplacesAFile) {
+  const fs::path dir = testsupport::ScratchDir("shell_move_ask");
+  const fs::path from = dir / "from", to = dir / "to";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, WORD>> keys;  // by the name asked about
+    bool done;
+    int kept;
+    // Afterwards: the sizes of the files of kFiles in the two folders (0: not there), and
+    // whether the folder moved is left.
+    uintmax_t fromAfter[5], toAfter[5];
+    bool picsLeft;
+  } cases[] = {
+      {"No for two, Yes for one",
+       {{"a.gif", 'N'}, {"p1.gif", 'Y'}, {"d.gif", 'N'}},
+       true,
+       2,
+       {5, 0, 0, 0, 9},
+       {1, 6, 7, 8, 3},
+       true},
+      {"Yes to all", {{"a.gif", 'A'}}, true, 0, {0, 0, 0, 0, 0}, {5, 6, 7, 8, 9}, false},
+      {"Cancel", {{"a.gif", VK_ESCAPE}}, false, 0, {5, 6, 7, 8, 9}, {1, 0, 2, 0, 3}, true},
+  };
+  const char* const kFiles[5] = {"a.gif", "b.gif", "pics/p1.gif", "pics/p2.gif", "pics/deep/d.gif"};
+  for (const Case& c : cases) {
+    fs::remove_all(from);
+    fs::remove_all(to);
+    fs::create_directories(from / "pics" / "deep");
+    fs::create_directories(to / "pics" / "deep");
+    Touch(from / "a.gif", 5);
+    Touch(from / "b.gif", 6);
+    Touch(from / "pics" / "p1.gif", 7);
+    Touch(from / "pics" / "p2.gif", 8);
+    Touch(from / "pics" / "deep" / "d.gif", 9);
+    Touch(to / "a.gif", 1);
+    Touch(to / "pics" / "p1.gif", 2);
+    Touch(to / "pics" / "deep" / "d.gif", 3);
+    std::vector<std::string> asked;
+    dialogtest::TDriver answer;
+    answer.Then([&] {
+      const std::string text = QuestionInFront("Confirm file overwrite");
+      if (text.empty()) return false;
+      for (const auto& [name, key] : c.keys) {
+        if (text.find("'" + std::string(name) + "'") == std::string::npos) continue;
+        if (asked.empty() || asked.back() != name) {
+          asked.push_back(name);
+          testsupport::KeyStroke(key);
+        }
+      }
+      return asked.size() == c.keys.size();
+    });
+    answer.Start();
+    const std::vector<std::string> list{(from / "a.gif").string(), (from / "b.gif").string(),
+                                        (from / "pics").string()};
+    int kept = -1;
+    EXPECT_EQ(MoveFiles(list[0], &list, to.string(), false, false, &kept), c.done) << c.what;
+    // The questions come while the move runs.
+    EXPECT_TRUE(answer.Finished()) << c.what;
+    EXPECT_FALSE(dialogtest::FindForm("Confirm file overwrite")) << c.what;
+    EXPECT_EQ(asked.size(), c.keys.size()) << c.what;
+    EXPECT_EQ(kept, c.kept) << c.what;
+    for (int i = 0; i < 5; ++i)
+      for (const auto& [folder, size] :
+           {std::pair{from, c.fromAfter[i]}, std::pair{to, c.toAfter[i]}}) {
+        const fs::path p = folder / kFiles[i];
+        EXPECT_EQ(fs::exists(p) ? fs::file_size(p) : 0, size) << c.what << ": " << p;
+      }
+    EXPECT_EQ(fs::exists(from / "pics"), c.picsLeft) << c.what;
+  }
+  // Where nothing would be replaced nothing is asked (a question would wait here for ever).
+  fs::remove_all(to);
+  fs::create_directory(to);
+  int kept = -1;
+  ASSERT_TRUE(MoveFiles((from / "a.gif").string(), nullptr, to.string(), false, false, &kept));
+  EXPECT_EQ(fs::file_size(to / "a.gif"), 5u);
+  EXPECT_EQ(kept, 0);
 }
 
 TEST(Shell, ShortcutsReadBack) {

@@ -185,6 +185,17 @@ int PictureWindows() {
   return n;
 }
 
+// The inspector over the folder's first two pictures, in front.
+TInspectorForm* InspectorInFront(TViewerForm* main, const fs::path& dir) {
+  const std::vector<std::string> names{dir.string() + "\\", "a pal8.bmp", "b 565.bmp"};
+  TInspectorForm* f = ShowInspector(main, nullptr, {}, &names);
+  if (f) {
+    SetForegroundWindow(f->Handle());
+    dialogtest::Pump();
+  }
+  return f;
+}
+
 // The text of the controls' hint while it shows, else "".
 std::string ShownHint() {
   THintWindow* hint = ControlHintShowing();
@@ -198,11 +209,8 @@ std::string ShownHint() {
 TEST(Inspector, ThePictureOpensOnAClickOrDoubleClickAndTheHintsSaySo) {
   const fs::path dir = PictureFolder();
   TViewerForm* main = MainWindowAt(dir);
-  const std::vector<std::string> names{dir.string() + "\\", "a pal8.bmp", "b 565.bmp"};
-  TInspectorForm* f = ShowInspector(main, nullptr, {}, &names);
+  TInspectorForm* f = InspectorInFront(main, dir);
   ASSERT_NE(f, nullptr);
-  SetForegroundWindow(f->Handle());
-  dialogtest::Pump();
   ASSERT_EQ(f->Shown, 0);
   ASSERT_TRUE(f->Picture);
   EXPECT_NE(f->Picture->Palette(), nullptr);
@@ -259,6 +267,64 @@ TEST(Inspector, ThePictureOpensOnAClickOrDoubleClickAndTheHintsSaySo) {
   }
   Application.HintPause = pause;
   testsupport::MouseTo(POINT{0, 0});
+  f->Close();
+  dialogtest::Pump();
+  delete main;
+}
+
+// With the real mouse and keys: "Rename" to a name in a subfolder where a file of that name
+// lies moves nothing and replaces nothing; the box says so.
+TEST(Inspector, ARenameOntoAFileOfThatNameReplacesNothing) {
+  const fs::path dir = PictureFolder();
+  fs::create_directory(dir / "s");
+  fs::copy_file(dir / "b 565.bmp", dir / "s" / "a pal8.bmp");
+  const std::vector<uint8_t> there = testsupport::ReadFile(dir / "s" / "a pal8.bmp");
+  const std::vector<uint8_t> here = testsupport::ReadFile(dir / "a pal8.bmp");
+  TViewerForm* main = MainWindowAt(dir);
+  TInspectorForm* f = InspectorInFront(main, dir);
+  ASSERT_NE(f, nullptr);
+  std::string error;
+  dialogtest::TDriver d;
+  const RECT first = f->ListBox->ItemRect(0);
+  d.Then(testsupport::MoveStep(f->ListBox->ClientToScreen({first.left + 10, first.top + 10})))
+      .Then([] {
+        // The right button: the popup menu; "Rena&me" by its letter.
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_MOUSE;
+        in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+        in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+        SendInput(2, in, sizeof in[0]);
+        return true;
+      })
+      .Then(testsupport::WaitStep([] { return FindWindowW(L"#32768", nullptr) != nullptr; }))
+      .Then([] {
+        testsupport::KeyStroke('M');
+        return true;
+      })
+      .Then(testsupport::WaitStep(
+          [&] { return f->Edit1->Visible() && GetFocus() == f->Edit1->Handle(); }))
+      .Then([] {
+        // "s\" before the name.
+        for (WORD key : {WORD(VK_HOME), WORD('S'), WORD(VK_OEM_5), WORD(VK_RETURN)})
+          testsupport::KeyStroke(key);
+        return true;
+      })
+      .Then([&] {
+        HWND box = dialogtest::FindForm("Error");
+        if (!box || GetForegroundWindow() != box) return false;
+        error = dialogtest::MessageText(box);
+        testsupport::KeyStroke(VK_RETURN);
+        return true;
+      })
+      .Then(testsupport::WaitStep([] { return !dialogtest::FindForm("Error"); }));
+  d.Start();
+  d.WaitFinished();
+  dialogtest::Pump();
+  EXPECT_FALSE(d.TimedOut());
+  EXPECT_NE(error.find("I can't rename"), std::string::npos) << error;
+  EXPECT_EQ(testsupport::ReadFile(dir / "s" / "a pal8.bmp"), there);
+  EXPECT_EQ(testsupport::ReadFile(dir / "a pal8.bmp"), here);
+  EXPECT_FALSE(f->Changed);
   f->Close();
   dialogtest::Pump();
   delete main;

@@ -43,6 +43,8 @@ std::string DraggedFolder(TOrvex_DirList& list) {
   const int row = list.ItemIndex();
   return row >= 0 ? RemoveBackslash(list.GetItemPath(row)) : std::string();
 }
+
+bool MessageSoundsOn() { return ViewerForm ? ViewerForm->MessageSounds : true; }
 }  // namespace
 
 void TViewerForm::ConnectDropCommands() {
@@ -130,7 +132,8 @@ void TViewerForm::CopyOrMoveToFolder(bool copy) {
     if (!copy && !MoveHereEnabled(sourceFolder, destination)) return;
     const bool done =
         copy ? CopyFiles(names[0], &names, destination, RenameOnCollision(sourceFolder, destination))
-             : MoveFiles(names[0], &names, destination, MoveAllowsUndo(sourceFolder, destination));
+             : MoveFiles(names[0], &names, destination, MoveAllowsUndo(sourceFolder, destination),
+                         MessageSoundsOn());
     if (!done) return;
     if (FolderDropRefresh(!copy, sourceFolder, destination).Source)
       source->Post(WM_FOLDER_CHANGED);
@@ -165,7 +168,7 @@ void TViewerForm::CopyOrMoveDropped(bool copy) {
     DropList.reset();
     if (!FileCommandsAllowed(ProgramParentalLevel())) return;
     const bool ok = copy ? CopyFiles(names[0], &names, target, false)
-                         : MoveFiles(names[0], &names, target, true);
+                         : MoveFiles(names[0], &names, target, true, MessageSoundsOn());
     (void)ok;
     Post(WM_FOLDER_CHANGED);
     return;
@@ -182,7 +185,7 @@ void TViewerForm::CopyOrMoveDropped(bool copy) {
   if (copy)
     CopyFiles(names[0], &names, target, RenameOnCollision(sourceFolder, target));
   else if (MoveHereEnabled(sourceFolder, target))
-    MoveFiles(names[0], &names, target, MoveAllowsUndo(sourceFolder, target));
+    MoveFiles(names[0], &names, target, MoveAllowsUndo(sourceFolder, target), MessageSoundsOn());
   else
     return;
   const tDropRefresh refresh = DropRefresh(!copy);

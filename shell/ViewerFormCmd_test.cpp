@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -57,6 +58,21 @@ fs::path MakeScratch(const std::string& name, std::initializer_list<const char*>
 }
 
 bool Exists(const fs::path& p) { return fs::exists(p); }
+
+// Files from the shell dropped on a window: the DROPFILES block the shell hands over.
+void PostShellDrop(TViewerForm& form, const std::vector<fs::path>& files) {
+  std::wstring names;
+  for (const fs::path& f : files) names += f.wstring() + L'\0';
+  names += L'\0';
+  HGLOBAL g = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(g));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->pt = POINT{200, 200};
+  drop->fWide = TRUE;
+  std::memcpy(drop + 1, names.data(), names.size() * sizeof(wchar_t));
+  GlobalUnlock(g);
+  form.Post(WM_DROPFILES, reinterpret_cast<WPARAM>(g));
+}
 
 // The shell's question before it deletes for good.
 const char* const kConfirmDelete = "Confirm file deletion";
@@ -198,17 +214,6 @@ TEST(ViewerFormCommands, ShellDropCopiesIntoTheFolder) {
   fs::path to = MakeScratch("dropto", {});
   Window w(to);
   if (!w.form->AcceptingDrops) w.form->ToggleDropAccept();
-  // The shell's drop: a DROPFILES block with the wide names, each ending in a zero.
-  std::wstring names;
-  for (const char* n : {"p1.txt", "p2.txt"}) names += (from / n).wstring() + L'\0';
-  names += L'\0';
-  HGLOBAL g = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
-  auto* drop = static_cast<DROPFILES*>(GlobalLock(g));
-  drop->pFiles = sizeof(DROPFILES);
-  drop->pt = POINT{200, 200};
-  drop->fWide = TRUE;
-  std::memcpy(drop + 1, names.data(), names.size() * sizeof(wchar_t));
-  GlobalUnlock(g);
   // The drop menu comes up; "&Copy here" is chosen by its key.
   dialogtest::TDriver choose;
   choose.Then([&] {
@@ -217,7 +222,7 @@ TEST(ViewerFormCommands, ShellDropCopiesIntoTheFolder) {
     return true;
   });
   choose.Start();
-  w.form->Post(WM_DROPFILES, reinterpret_cast<WPARAM>(g));
+  PostShellDrop(*w.form, {from / "p1.txt", from / "p2.txt"});
   dialogtest::PumpUntil([&] {
     return Exists(to / "p1.txt") && Exists(to / "p2.txt") && w.Files().IndexOfName("p2.txt") >= 0;
   });
@@ -815,6 +820,231 @@ TEST(ViewerFormDrag, OntoAFolderListThroughTheFolderDialog) {
   dialogtest::PumpUntil([&] { return FolderRow(*w.a.form->Orvex_DirList1, from / "pics") < 0; });
   EXPECT_LT(FolderRow(*w.a.form->Orvex_DirList1, from / "pics"), 0);
   EXPECT_GE(FolderRow(*w.b.form->Orvex_DirList1, to / "pics"), 0);
+}
+
+namespace {
+// The program's question before a move replaces a file.
+const char* const kConfirmOverwrite = "Confirm file overwrite";
+
+void WriteText(const fs::path& p, const std::string& text) {
+  testsupport::WriteFile(p, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+std::string ReadText(const fs::path& p) {
+  const std::vector<uint8_t> bytes = testsupport::ReadFile(p);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Each file of a folder with what it holds.
+std::map<std::string, std::string> Contents(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir))
+    files[e.path().filename().string()] = fs::is_directory(e) ? "<folder>" : ReadText(e.path());
+  return files;
+}
+
+// How the user answers one question: a key, or a click on the button of that caption.
+struct tAnswer {
+  WORD key;
+  const char* button;
+};
+
+// The steps that answer the questions in turn, each once the box is in front (a question that
+// does not come is not answered); then, once the move has ended (or the time is up), a
+// question more is counted and cancelled.
+void AnswerSteps(dialogtest::TDriver& d, const std::vector<tAnswer>& answers, int& asked,
+                 int& extra, std::function<bool()> ended) {
+  for (const tAnswer& a : answers) {
+    auto box = std::make_shared<HWND>();
+    d.Then(WaitStep(
+        [box, &asked] {
+          HWND found = dialogtest::FindForm(kConfirmOverwrite);
+          *box = found && GetForegroundWindow() == found ? found : nullptr;
+          if (!*box) return false;
+          if (asked++ == 0) dialogtest::Screenshot(*box, "move-overwrite-question");
+          return true;
+        },
+        20000));
+    if (a.button) {
+      auto down = LeftStep(true), up = LeftStep(false);
+      d.Then(MoveStep([box, a] {
+         HWND b = *box ? dialogtest::FindChild(*box, L"Button", a.button) : nullptr;
+         return b ? testsupport::CentreOf(b) : testsupport::LastMousePlace();
+       }))
+          .Then([box, down] { return !*box || down(); })
+          .Then([box, up] { return !*box || up(); });
+    } else {
+      d.Then(Once([box, a] {
+        if (*box) testsupport::KeyStroke(a.key);
+      }));
+    }
+    // The box goes before the next one comes.
+    d.Then(WaitStep([] { return !dialogtest::FindForm(kConfirmOverwrite); }, 5000));
+  }
+  d.Then(WaitStep([ended] { return ended() || dialogtest::FindForm(kConfirmOverwrite); }, 5000))
+      .Then([&extra] {
+        if (!dialogtest::FindForm(kConfirmOverwrite)) return true;
+        ++extra;
+        return dialogtest::PressButton(kConfirmOverwrite, "Cancel");
+      });
+}
+}  // namespace
+
+// Every road that moves files asks before a file of the same name is replaced (Yes, Yes to
+// all, No, Cancel): No keeps the old file there and this one here while the others move,
+// Cancel moves nothing; where nothing would be replaced nothing is asked. A folder moved onto
+// one of its name comes beside it under a new name, replacing nothing.
+TEST(ViewerFormDrag, MovesAskBeforeReplacingAFile) {
+  const fs::path from = MakeScratch("moveaskfrom", {});
+  const fs::path to = MakeScratch("moveaskto", {});
+  const fs::path sub2 = to / "sub2";
+  TwoWindows w(from, to);
+  w.a.form->SetBounds(0, 0, 630, 330);  // the second window's folder rows stay in sight
+  if (!w.b.form->AcceptingDrops) w.b.form->ToggleDropAccept();
+  enum tRoad { FolderList, FileList, ShellDrop };
+  using Files = std::map<std::string, std::string>;
+  struct Case {
+    const char* what;
+    tRoad road;
+    std::vector<const char*> moved;  // tagged (or the one pressed)
+    std::vector<const char*> there;  // old files of those names in sub2
+    std::vector<tAnswer> answers;
+    Files fromAfter, sub2After;
+  } cases[] = {
+      {"folder list: No keeps the old file, the other moves",
+       FolderList,
+       {"rose.bmp", "tulip.bmp"},
+       {"rose.bmp"},
+       {{'N', nullptr}},
+       {{"rose.bmp", "new rose"}},
+       {{"rose.bmp", "old rose"}, {"tulip.bmp", "new tulip"}}},
+      {"folder list: Yes (clicked) replaces",
+       FolderList,
+       {"rose.bmp"},
+       {"rose.bmp"},
+       {{0, "&Yes"}},
+       {{"tulip.bmp", "new tulip"}},
+       {{"rose.bmp", "new rose"}}},
+      {"folder list: Cancel moves nothing",
+       FolderList,
+       {"rose.bmp", "tulip.bmp"},
+       {"rose.bmp"},
+       {{VK_ESCAPE, nullptr}},
+       {{"rose.bmp", "new rose"}, {"tulip.bmp", "new tulip"}},
+       {{"rose.bmp", "old rose"}}},
+      {"file lists: No (clicked) for one, Yes for the other",
+       FileList,
+       {"rose.bmp", "tulip.bmp"},
+       {"rose.bmp", "tulip.bmp"},
+       {{0, "&No"}, {'Y', nullptr}},
+       {{"rose.bmp", "new rose"}},
+       {{"rose.bmp", "old rose"}, {"tulip.bmp", "new tulip"}}},
+      {"file lists: nothing asked where nothing is replaced",
+       FileList,
+       {"tulip.bmp"},
+       {},
+       {},
+       {{"rose.bmp", "new rose"}},
+       {{"tulip.bmp", "new tulip"}}},
+      {"shell drop: Yes to all",
+       ShellDrop,
+       {"rose.bmp", "tulip.bmp"},
+       {"rose.bmp", "tulip.bmp"},
+       {{'A', nullptr}},
+       {},
+       {{"rose.bmp", "new rose"}, {"tulip.bmp", "new tulip"}}},
+  };
+  for (const Case& c : cases) {
+    // The files as the case begins, shown by both windows.
+    // (Emptied, not removed: a window showing a folder holds it.)
+    fs::create_directories(sub2);
+    for (const fs::path& folder : {from, sub2})
+      for (const auto& e : fs::directory_iterator(folder)) fs::remove_all(e.path());
+    WriteText(from / "rose.bmp", "new rose");
+    WriteText(from / "tulip.bmp", "new tulip");
+    for (const char* n : c.there) WriteText(sub2 / n, "old " + fs::path(n).stem().string());
+    // Every rescan the last case asked for is done before the tags are set (one clears them).
+    dialogtest::Pump();
+    w.b.form->Orvex_DirList1->SetDirectory((c.road == FolderList ? to : sub2).string());
+    for (Window* x : {&w.a, &w.b}) {
+      x->form->Send(WM_FOLDER_CHANGED);
+      dialogtest::PumpUntil([x] { return x->form->ThumbState() == 0; });
+    }
+    ASSERT_EQ(w.a.Files().Count(), 2) << c.what;
+    TOrvex_FileList& source = w.a.Files();
+    for (int i = 0; i < source.Count(); ++i) source.SetTag(i, kUntag);
+    if (c.moved.size() > 1)
+      for (const char* t : c.moved) source.SetTag(source.IndexOfName(t), kTag);
+
+    int asked = 0, extra = 0;
+    auto ended = [&] { return Contents(from) == c.fromAfter && Contents(sub2) == c.sub2After; };
+    dialogtest::TDriver d;
+    if (c.road == ShellDrop) {
+      d.Then(WaitStep(MenuUp)).Then(Once([] { testsupport::KeyStroke('M'); }));
+    } else {
+      DragSteps(
+          d, [&] { return OnRow(source, source.IndexOfName(c.moved[0])); },
+          [&] {
+            if (c.road == FileList) return w.IntoB();
+            TOrvex_DirList& dirs = *w.b.form->Orvex_DirList1;
+            return OnRow(dirs, FolderRow(dirs, sub2));
+          });
+      d.Then(WaitStep(MenuUp));
+      if (c.road == FileList) {
+        d.Then(Once([] { testsupport::KeyStroke('M'); }));
+      } else {
+        d.Then(Once([] {
+           testsupport::KeyStroke(VK_DOWN);
+           testsupport::KeyStroke(VK_DOWN);
+           testsupport::KeyStroke(VK_RETURN);
+         })).Then([] { return dialogtest::PressButton("Select folder", "OK"); });
+      }
+    }
+    AnswerSteps(d, c.answers, asked, extra, ended);
+    if (c.road == ShellDrop) PostShellDrop(*w.b.form, {from / "rose.bmp", from / "tulip.bmp"});
+    RunSteps(d);
+    dialogtest::PumpUntil(ended, 10000);
+    EXPECT_EQ(asked, static_cast<int>(c.answers.size())) << c.what;
+    EXPECT_EQ(extra, 0) << c.what;
+    EXPECT_EQ(Contents(from), c.fromAfter) << c.what;
+    EXPECT_EQ(Contents(sub2), c.sub2After) << c.what;
+  }
+
+  // A folder dragged onto the folder list of a folder that holds one of its name, with a file of
+  // the same name inside: nothing asked, nothing replaced, the folder comes under a new name.
+  fs::create_directories(from / "pics");
+  WriteText(from / "pics" / "rose.bmp", "new rose");
+  fs::create_directories(to / "pics");
+  WriteText(to / "pics" / "rose.bmp", "old rose");
+  w.a.form->Orvex_DirList1->Refresh();
+  w.b.form->Orvex_DirList1->SetDirectory(to.string());
+  dialogtest::Pump();
+  int asked = 0, extra = 0;
+  auto ended = [&] { return !fs::exists(from / "pics"); };
+  dialogtest::TDriver d;
+  DragSteps(
+      d,
+      [&] {
+        TOrvex_DirList& dirs = *w.a.form->Orvex_DirList1;
+        return OnRow(dirs, FolderRow(dirs, from / "pics"));
+      },
+      [&] {
+        TOrvex_DirList& dirs = *w.b.form->Orvex_DirList1;
+        return dirs.ClientToScreen({60, dirs.ClientHeight() - 8});
+      });
+  d.Then(WaitStep(MenuUp)).Then(Once([] {
+    testsupport::KeyStroke(VK_DOWN);
+    testsupport::KeyStroke(VK_DOWN);
+    testsupport::KeyStroke(VK_RETURN);
+  }));
+  d.Then([] { return dialogtest::PressButton("Select folder", "OK"); });
+  AnswerSteps(d, {}, asked, extra, ended);
+  RunSteps(d);
+  dialogtest::PumpUntil(ended, 10000);
+  EXPECT_EQ(asked + extra, 0);
+  EXPECT_FALSE(fs::exists(from / "pics"));
+  EXPECT_EQ(ReadText(to / "pics" / "rose.bmp"), "old rose");
+  EXPECT_EQ(ReadText(to / "Copy of pics" / "rose.bmp"), "new rose");
 }
 
 // Files dragged onto the Scripts button: the script editor offers them.
