@@ -276,9 +276,9 @@ TEST(Inspector, ThePictureOpensOnAClickOrDoubleClickAndTheHintsSaySo) {
 // lies moves nothing and replaces nothing; the box says so.
 TEST(Inspector, ARenameOntoAFileOfThatNameReplacesNothing) {
   const fs::path dir = PictureFolder();
-  fs::create_directory(dir / "s");
-  fs::copy_file(dir / "b 565.bmp", dir / "s" / "a pal8.bmp");
-  const std::vector<uint8_t> there = testsupport::ReadFile(dir / "s" / "a pal8.bmp");
+  // A name with path parts is refused before any rename: the other file stands in the folder.
+  fs::copy_file(dir / "b 565.bmp", dir / "ba pal8.bmp");
+  const std::vector<uint8_t> there = testsupport::ReadFile(dir / "ba pal8.bmp");
   const std::vector<uint8_t> here = testsupport::ReadFile(dir / "a pal8.bmp");
   TViewerForm* main = MainWindowAt(dir);
   TInspectorForm* f = InspectorInFront(main, dir);
@@ -304,8 +304,8 @@ TEST(Inspector, ARenameOntoAFileOfThatNameReplacesNothing) {
       .Then(testsupport::WaitStep(
           [&] { return f->Edit1->Visible() && GetFocus() == f->Edit1->Handle(); }))
       .Then([] {
-        // "s\" before the name.
-        for (WORD key : {WORD(VK_HOME), WORD('S'), WORD(VK_OEM_5), WORD(VK_RETURN)})
+        // "b" before the name: "ba pal8.bmp", which is there.
+        for (WORD key : {WORD(VK_HOME), WORD('B'), WORD(VK_RETURN)})
           testsupport::KeyStroke(key);
         return true;
       })
@@ -322,7 +322,7 @@ TEST(Inspector, ARenameOntoAFileOfThatNameReplacesNothing) {
   dialogtest::Pump();
   EXPECT_FALSE(d.TimedOut());
   EXPECT_NE(error.find("I can't rename"), std::string::npos) << error;
-  EXPECT_EQ(testsupport::ReadFile(dir / "s" / "a pal8.bmp"), there);
+  EXPECT_EQ(testsupport::ReadFile(dir / "ba pal8.bmp"), there);
   EXPECT_EQ(testsupport::ReadFile(dir / "a pal8.bmp"), here);
   EXPECT_FALSE(f->Changed);
   f->Close();
