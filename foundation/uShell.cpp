@@ -129,7 +129,8 @@ int RenamingOperation(const std::string& name, const std::vector<std::string>* l
   return RunFileOperation(NulList("", &items), &to, flags | kFofMultiDestFiles, operation);
 }
 
-// The question the shell asks before a copy replaces a file, in the program's message box.
+}  // namespace
+
 tReplaceAnswer AskReplace(const std::string& target, bool soundOn) {
   const int answer = SoundMessageDlg(
       Format("This folder already contains a file called '%s'.\r%s\r\rDo you want to replace it?",
@@ -147,8 +148,6 @@ tReplaceAnswer AskReplace(const std::string& target, bool soundOn) {
       return raCancel;
   }
 }
-}  // namespace
-
 bool MoveFiles(const std::string& name, const std::vector<std::string>* list,
                const std::string& destination, bool allowUndo, bool soundOn, int* kept) {
   // The shell of some systems replaces files by a move without a question: the program asks.

@@ -28,6 +28,9 @@ unsigned NoConfirmFlag(const std::string& path);
 unsigned DeleteFilesFlags(const std::string& name, const std::vector<std::string>* list,
                           bool recycle);
 bool DeleteFiles(const std::string& name, const std::vector<std::string>* list, bool recycle);
+// The question asked before a file is replaced ("Confirm file overwrite": Yes, Yes to all, No,
+// Cancel), in the program's message box with its sound when soundOn.
+tReplaceAnswer AskReplace(const std::string& target, bool soundOn);
 // Before the shell moves anything, each file that the move would replace is asked about in the
 // message box (Yes, Yes to all, No, Cancel; with its sound when soundOn): No leaves that file
 // where it is and the move goes on, Cancel moves nothing. kept (when given) counts the files
