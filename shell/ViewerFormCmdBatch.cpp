@@ -42,6 +42,7 @@ void TViewerForm::ConnectBatchCommands() {
     host.PlayDoneSound = [this] { PlayOperationSound(1); };
     host.OpenDocument = [this](const std::string& path) { ShellOpenDocument(this, path); };
     host.NotifyWnd = Handle();
+    host.SoundOn = s.MessageSounds;
     ShowWebPageDialog(this, files, host);
   };
 }

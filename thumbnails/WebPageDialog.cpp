@@ -12,6 +12,7 @@
 #include "foundation/uIniFile.h"
 #include "foundation/uMessages.h"
 #include "foundation/uPlatform.h"
+#include "foundation/uShell.h"
 #include "framework/Application.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
@@ -377,6 +378,9 @@ void TdlgHTML::BuildClick() {
   tWebGallery gallery(settings, AddBackslash(Folder), Pictures, source);
   gallery.OnLog = [this](uint32_t color, const std::string& line) { LogBuildLine(color, line); };
   gallery.OnIdle = [] { Application.ProcessMessages(); };
+  gallery.OnAskReplace = [this](const std::string& path) {
+    return AskReplace(path, host_.SoundOn);
+  };
   gallery.OnProgress = [this](int done, int total) {
     Progress->SetPercent(TProgress::PercentOf(done, total));
     lblProgress->SetCaption(Format("%d of %d pictures", {done, total}));

@@ -30,6 +30,8 @@ struct tWebPageHost {
   std::function<void(const std::string& path)> OpenDocument;
   // Told (WM_FOLDER_CHANGED) when a build has written into the folder.
   HWND NotifyWnd = nullptr;
+  // The question before a page replaces a file of another's plays the message sound.
+  bool SoundOn = false;
 };
 
 class TdlgHTML : public TForm {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -264,6 +265,31 @@ std::string WebThumbnailName(const std::string& name) {
 
 std::string WebPicturePageName(const std::string& name) { return ChangeExtension(name, ".html"); }
 
+bool IsOwnWebPage(const std::string& path) {
+  std::unique_ptr<TStream> file = OpenFileStream(path);
+  if (!file) return false;
+  // The line stands in the head, after the name comment and the title: a bounded start of
+  // the file holds it.
+  std::string head(64 * 1024, '\0');
+  const int32_t got = file->Read(head.data(), static_cast<int32_t>(head.size()));
+  head.resize(static_cast<size_t>(std::max(got, 0)));
+  head = head.substr(0, head.find("</head>"));
+  return head.find(Printf("\r\n<meta name=\"Generator\" content=\"%s\">\r\n", kGenerator)) !=
+         std::string::npos;
+}
+
+tWebPageFile WebPageFileAt(const std::string& path) {
+  const uint32_t attributes = Platform().ItemAttributes(path);
+  constexpr uint32_t kDirectory = 16;
+  if (attributes == kNoFileAttributes || (attributes & kDirectory) != 0) return wfNone;
+  return IsOwnWebPage(path) ? wfOwn : wfOther;
+}
+
+tWebPageStep WebPageStep(bool written, tWebPageFile there) {
+  if (written) return there == wfOther ? wsAsk : wsWrite;
+  return there == wfOwn ? wsDelete : wsNothing;
+}
+
 // ---- the plain picture source
 
 namespace {
@@ -383,30 +409,111 @@ void tWebGallery::SaveLines(std::vector<std::string> lines, const std::string& n
 }
 
 // Two pictures of one name ("cat.gif", "cat.jpg"), or of names that differ only in case (one
-// file in a Windows folder), would share a thumbnail and a page. The first keeps the name its
-// files are made from; a later one gets "name_2" (or _3 ...), which neither another picture's
-// own name nor one given before can be, and the log says so.
+// file in a Windows folder), would share a thumbnail and a page; so would a picture named as a
+// list page ("Page0001.jpg"). The first picture keeps the name its files are made from; a later
+// one, or one named as a page, gets "name_2" (or _3 ...), which neither another picture's own
+// name nor one given before can be, and the log says so.
 std::string tWebGallery::OutputName(const std::string& name, const std::set<std::string>& own,
-                                    std::set<std::string>& taken) {
+                                    std::set<std::string>& taken,
+                                    const std::map<std::string, std::string>& pages) {
   const std::string stem = ChangeExtension(name, ""), extension = ExtractFileExt(name);
   const auto key = [](const std::string& text) { return Platform().LocaleSortKey(text); };
   if (taken.insert(key(stem)).second) return name;
+  const auto page = pages.find(key(stem));
   for (int n = 2;; ++n) {
     const std::string unique = stem + Printf("_%d", n);
     if (own.count(key(unique)) || !taken.insert(key(unique)).second) continue;
-    Log(kLogBlack, Printf("%s shares its name with another picture: its files are named %s",
-                          name.c_str(), unique.c_str()));
+    if (page != pages.end())
+      Log(kLogBlack, Printf("%s shares its name with the page %s: its files are named %s",
+                            name.c_str(), page->second.c_str(), unique.c_str()));
+    else
+      Log(kLogBlack, Printf("%s shares its name with another picture: its files are named %s",
+                            name.c_str(), unique.c_str()));
     return unique + extension;
   }
 }
 
-bool tWebGallery::MakeThumbnails() {
-  Log(kLogBlack, "Processing pictures...");
-  facts_.clear();
-  outputNames_.clear();
+void tWebGallery::NamePictures(const std::vector<std::string>& pages) {
+  facts_.assign(pictures_.size(), tWebPictureFacts{});
+  outputNames_.assign(pictures_.size(), "");
+  identified_.assign(pictures_.size(), false);
   std::set<std::string> own, taken;
+  std::map<std::string, std::string> pageKeys;
+  for (const std::string& page : pages) {
+    const std::string stem = Platform().LocaleSortKey(ChangeExtension(page, ""));
+    pageKeys[stem] = page;
+    own.insert(stem);
+    taken.insert(stem);
+  }
   for (const std::string& name : pictures_)
     own.insert(Platform().LocaleSortKey(ChangeExtension(name, "")));
+  for (size_t i = 0; i < pictures_.size(); ++i) {
+    const std::string& name = pictures_[i];
+    if (SameText(name, s_.MainImage) || SameText(name, s_.PictureImage) ||
+        !source_.Identify(Path(name), facts_[i]))
+      continue;
+    identified_[i] = true;
+    outputNames_[i] = OutputName(name, own, taken, pageKeys);
+  }
+}
+
+tWebPagePlan PlanWebPages(const std::string& folder, const std::vector<tWebPageTarget>& pages,
+                          const std::function<tWebPageFile(const std::string& path)>& there,
+                          const std::function<tReplaceAnswer(const std::string& path)>& ask) {
+  tWebPagePlan plan;
+  bool all = false;
+  for (const tWebPageTarget& page : pages) {
+    const std::string path = folder + page.Name;
+    switch (WebPageStep(page.Written, there(path))) {
+      case wsNothing:
+      case wsWrite:
+        break;
+      case wsDelete:
+        plan.Removed.insert(page.Name);
+        break;
+      case wsAsk: {
+        const tReplaceAnswer answer = all ? raReplace : ask(path);
+        if (answer == raReplaceAll) all = true;
+        if (answer == raCancel) {
+          plan.Cancelled = true;
+          return plan;
+        }
+        if (answer == raKeep) {
+          plan.Kept.insert(page.Name);
+          if (page.Needed) {
+            plan.Refused = page.Name;
+            return plan;
+          }
+        }
+        break;
+      }
+    }
+  }
+  return plan;
+}
+
+bool tWebGallery::PlanPages(const std::string& left, const std::string& right, bool frames) {
+  std::vector<tWebPageTarget> pages{
+      {PageFileName, true, true}, {left, frames, frames}, {right, frames, frames}};
+  for (size_t i = 0; i < pictures_.size(); ++i)
+    if (identified_[i] && (facts_[i].FormatId == fmtGIF || facts_[i].FormatId == fmtJPG))
+      pages.push_back({WebPicturePageName(outputNames_[i]), s_.LinkTo != wlPicture, false});
+  plan_ = PlanWebPages(folder_, pages, WebPageFileAt, [this](const std::string& path) {
+    return OnAskReplace ? OnAskReplace(path) : raKeep;
+  });
+  if (plan_.Cancelled) {
+    Log(kLogRed, "Build cancelled.");
+    return false;
+  }
+  if (!plan_.Refused.empty()) {
+    Log(kLogRed,
+        "Fatal error! " + plan_.Refused + " was kept: the gallery cannot be built without it.");
+    return false;
+  }
+  return true;
+}
+
+bool tWebGallery::MakeThumbnails() {
   const int total = static_cast<int>(pictures_.size());
   for (size_t i = 0; i < pictures_.size();) {
     if (OnProgress) OnProgress(total - static_cast<int>(pictures_.size() - i), total);
@@ -416,15 +523,13 @@ bool tWebGallery::MakeThumbnails() {
     }
     const std::string name = pictures_[i];
     bool keep = false;
-    tWebPictureFacts facts;
-    if (!SameText(name, s_.MainImage) && !SameText(name, s_.PictureImage) &&
-        source_.Identify(Path(name), facts)) {
+    if (identified_[i]) {
+      const tWebPictureFacts& facts = facts_[i];
       int w = 0, h = 0;
       FitRect(s_.ThumbSize, s_.ThumbSize, facts.DisplayWidth, facts.DisplayHeight, w, h);
       w = std::max(w, 1);
       h = std::max(h, 1);
-      const std::string output = OutputName(name, own, taken);
-      const std::string thumbnail = WebThumbnailName(output);
+      const std::string thumbnail = WebThumbnailName(outputNames_[i]);
       Log(kLogBlack, Printf("Building %d x %d thumbnail %s", w, h, thumbnail.c_str()));
       if (OnIdle) OnIdle();
       // A picture that identifies but yields no rows at all is left out like one that does
@@ -434,13 +539,15 @@ bool tWebGallery::MakeThumbnails() {
       if (!made && !source_.LastError.empty())
         Log(kLogRed, Printf("%s: %s", name.c_str(), source_.LastError.c_str()));
       keep = made && (facts.FormatId == fmtGIF || facts.FormatId == fmtJPG);
-      if (keep) outputNames_.push_back(output);
     }
     if (keep) {
-      facts_.push_back(facts);
       ++i;
     } else {
-      pictures_.erase(pictures_.begin() + static_cast<std::ptrdiff_t>(i));
+      const auto at = static_cast<std::ptrdiff_t>(i);
+      pictures_.erase(pictures_.begin() + at);
+      facts_.erase(facts_.begin() + at);
+      outputNames_.erase(outputNames_.begin() + at);
+      identified_.erase(identified_.begin() + at);
     }
   }
   if (OnProgress) OnProgress(total, total);
@@ -486,12 +593,18 @@ bool tWebGallery::Build() {
   const std::string base = ChangeExtension(ExtractFileName(s_.FileName), "");
   PageFileName = base + ".html";
   const std::string left = base + "_left.html", right = base + "_right.html";
-  // Pages of this build replace their old copies only when complete; what it will not write
-  // again goes now, so no stale frame page outlives a switch out of frames mode.
-  if (!frames) {
-    Platform().RemoveFile(Path(left));
-    Platform().RemoveFile(Path(right));
-  }
+  // Nothing is written before every file of another's that a page would replace was asked
+  // about.
+  std::vector<std::string> listPages{PageFileName};
+  if (frames) listPages.insert(listPages.end(), {left, right});
+  Log(kLogBlack, "Processing pictures...");
+  NamePictures(listPages);
+  if (!PlanPages(left, right, frames)) return false;
+  // Pages of this build replace their old copies only when complete; own pages it will not
+  // write again go now, so no stale frame page outlives a switch out of frames mode.
+  if (!frames)
+    for (const std::string& page : {left, right})
+      if (plan_.Removed.count(page)) Platform().RemoveFile(Path(page));
 
   const std::string rowAttribute =
       s_.UseRowColor ? "bgcolor=" + WebColorText(s_.Colors[wcThumbRow]) + " " : "";
@@ -540,8 +653,8 @@ bool tWebGallery::Build() {
     const std::string pageName = WebPicturePageName(output);
     std::string link = name;
     if (s_.LinkTo == wlPicture) {
-      Platform().RemoveFile(Path(pageName));
-    } else {
+      if (plan_.Removed.count(pageName)) Platform().RemoveFile(Path(pageName));
+    } else if (!plan_.Kept.count(pageName)) {
       WritePicturePage(name, pageName, picture);
       link = pageName;
     }
@@ -579,6 +692,12 @@ bool tWebGallery::Build() {
   } else {
     SaveLines(std::move(lines), PageFileName);
     BuiltFile = Path(PageFileName);
+  }
+  if (!plan_.Kept.empty()) {
+    const int kept = static_cast<int>(plan_.Kept.size());
+    Log(kLogBlack, kept == 1
+                       ? std::string("1 file kept: its picture is linked in its place")
+                       : Printf("%d files kept: their pictures are linked in their place", kept));
   }
   Log(kLogBlack, "-- Done --");
   return true;

@@ -6,10 +6,13 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "foundation/uShellRules.h"
 
 class TIniFile;
 class tGraphicID;
@@ -127,6 +130,40 @@ std::string WebThumbnailName(const std::string& name);
 // The picture's page name: its extension changed to ".html".
 std::string WebPicturePageName(const std::string& name);
 
+// Pages are replaced and removed by name, so a build only takes what an earlier build wrote:
+// a page that carries the export's generator line. What stands at one page's name.
+enum tWebPageFile { wfNone, wfOwn, wfOther };
+// True when the file is a page of the export's own (its generator line in its head).
+bool IsOwnWebPage(const std::string& path);
+// What stands at the path: nothing (or a folder, which no page replaces), an own page, or any
+// other file.
+tWebPageFile WebPageFileAt(const std::string& path);
+
+// What the build does at one page's name: write it, ask first, delete it, or nothing.
+enum tWebPageStep { wsNothing, wsWrite, wsAsk, wsDelete };
+// written: the build writes a page of that name; otherwise it removes the old one.
+tWebPageStep WebPageStep(bool written, tWebPageFile there);
+
+// One name of a page the build writes or removes.
+struct tWebPageTarget {
+  std::string Name;
+  bool Written = true;
+  bool Needed = false;  // the build cannot go on without it (the main page, a frame page)
+};
+// The build's pages once every file of another's that one would replace has been asked about.
+struct tWebPagePlan {
+  bool Cancelled = false;
+  std::string Refused;            // a needed page the user kept: nothing is built
+  std::set<std::string> Kept;     // names not to be written
+  std::set<std::string> Removed;  // names of own pages to delete
+};
+// Asks (with the full path) about each other file that a page would replace, in the order
+// given: Yes to all replaces the rest unasked; Keep leaves it (and stops at a needed page);
+// Cancel stops.
+tWebPagePlan PlanWebPages(const std::string& folder, const std::vector<tWebPageTarget>& pages,
+                          const std::function<tWebPageFile(const std::string& path)>& there,
+                          const std::function<tReplaceAnswer(const std::string& path)>& ask);
+
 class tWebGallery {
  public:
   static constexpr uint32_t kLogBlack = 0x000000, kLogRed = 0x0000FF;
@@ -145,6 +182,9 @@ class tWebGallery {
   std::function<void()> OnIdle;
   // Before each picture of the thumbnail pass: how many were looked at, of how many.
   std::function<void(int done, int total)> OnProgress;
+  // Asked (with the full path) before a page replaces a file the export did not write; without
+  // it such a file is kept.
+  std::function<tReplaceAnswer(const std::string& path)> OnAskReplace;
   // Set (from OnIdle's messages) to stop after the current thumbnail: the thumbnails made so
   // far stay, no page is written and Build returns false.
   bool Cancelled = false;
@@ -169,8 +209,16 @@ class tWebGallery {
   // The name a picture's thumbnail and page are named after: its own, unless a picture before
   // it took that (own: the keys of every picture's name without extension; taken: of the
   // names given so far).
+  // pages: the keys of the names of the build's own list pages, with those names.
   std::string OutputName(const std::string& name, const std::set<std::string>& own,
-                         std::set<std::string>& taken);
+                         std::set<std::string>& taken,
+                         const std::map<std::string, std::string>& pages);
+  // Identifies each picture and names its files (writes nothing); pages: the list pages'
+  // names, which no picture's page may take.
+  void NamePictures(const std::vector<std::string>& pages);
+  // Asks about the files the pages would replace; false (with a red log line) when the build
+  // must not go on.
+  bool PlanPages(const std::string& left, const std::string& right, bool frames);
   // False when cancelled.
   bool MakeThumbnails();
   void WritePicturePage(const std::string& name, const std::string& pageName,
@@ -182,5 +230,7 @@ class tWebGallery {
   std::vector<std::string> pictures_;
   std::vector<tWebPictureFacts> facts_;  // of each name left in pictures_
   std::vector<std::string> outputNames_;  // of each name left: what its files are named after
+  std::vector<bool> identified_;          // of each name left before the thumbnail pass
+  tWebPagePlan plan_;
   tWebPictureSource& source_;
 };

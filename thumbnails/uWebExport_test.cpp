@@ -424,6 +424,202 @@ TEST_F(WebExport, FailuresAndEdges) {
   }
 }
 
+// A page is the export's own by its generator line in the head, and only so.
+TEST_F(WebExport, OwnPagesAreKnownByTheirGeneratorLine) {
+  const fs::path dir = ScratchDir("webexport-own");
+  ASSERT_TRUE(Build(dir, tWebPageSettings{}));  // a main page of the export's, with no picture
+  const std::string head = "<html>\r\n<head>\r\n<title>t</title>\r\n";
+  const std::string generator = "<meta name=\"Generator\" content=\"Tavishore 32\">\r\n";
+  WriteText(dir / "ours.html", "<!--     ours.html     -->\r\n" + head + generator + "</head>\r\n");
+  WriteText(dir / "long title.html", head.substr(0, 15) + "<title>" + std::string(40000, 'x') +
+                                         "</title>\r\n" + generator + "</head>\r\n");
+  WriteText(dir / "mine.html", head + "</head>\r\n<body>my own page</body>\r\n");
+  WriteText(dir / "in body.html", head + "</head>\r\n<body>\r\n" + generator + "</body>\r\n");
+  WriteText(dir / "other tool.html",
+            head + "<meta name=\"Generator\" content=\"Tavishore 32 Pro\">\r\n</head>\r\n");
+  WriteText(dir / "empty.html", "");
+  fs::create_directories(dir / "folder.html");
+  const std::pair<const char*, tWebPageFile> files[] = {
+      {"Page0001.html", wfOwn}, {"ours.html", wfOwn},      {"long title.html", wfOwn},
+      {"mine.html", wfOther},   {"in body.html", wfOther}, {"other tool.html", wfOther},
+      {"empty.html", wfOther},  {"missing.html", wfNone},  {"folder.html", wfNone},
+  };
+  for (const auto& [name, kind] : files)
+    EXPECT_EQ(WebPageFileAt(FolderText(dir) + name), kind) << name;
+
+  // written?, what is there -> what the build does
+  const std::tuple<bool, tWebPageFile, tWebPageStep> steps[] = {
+      {true, wfNone, wsWrite},    {true, wfOwn, wsWrite},   {true, wfOther, wsAsk},
+      {false, wfNone, wsNothing}, {false, wfOwn, wsDelete}, {false, wfOther, wsNothing},
+  };
+  for (const auto& [written, there, step] : steps)
+    EXPECT_EQ(WebPageStep(written, there), step) << written << " " << there;
+}
+
+// A folder holds the user's own cat.html, dog.html and frame pages beside cat.jpg, dog.jpg and
+// bird.gif, and an earlier build's Page0001.html and bird.html. The build replaces and removes
+// its own pages unasked, leaves the user's files of names it would remove alone, and asks about
+// each one a page would replace before it writes anything: No keeps the file (its picture is
+// linked in its place; a kept list page stops the build), Cancel writes nothing.
+TEST_F(WebExport, PagesReplaceOnlyTheirOwnFilesUnasked) {
+  const std::string own =
+      "<!--     old     -->\r\n<html>\r\n<head>\r\n<meta name=\"Generator\" content=\"Tavishore "
+      "32\">\r\n</head>\r\n";
+  const std::map<std::string, std::string> before = {{"cat.html", "my cat"},
+                                                     {"dog.html", "my dog"},
+                                                     {"Page0001_left.html", "my left"},
+                                                     {"Page0001_right.html", "my right"},
+                                                     {"bird.html", own},
+                                                     {"Page0001.html", own}};
+  // What a file holds afterwards: "new" a page of this build, "-" no file.
+  using Files = std::map<std::string, std::string>;
+  struct tCase {
+    const char* what;
+    int linkTo;
+    Files extra;  // files besides those above (a picture: its test file's name after "pic:")
+    std::vector<tReplaceAnswer> answers;
+    std::vector<std::string> asked;
+    bool built;
+    Files after;
+    std::vector<std::string> logged;  // among the log's lines
+    std::vector<std::string> links;   // the main page's links, in order
+  } cases[] = {
+      {"Page: Yes replaces cat.html, No keeps dog.html and links its picture",
+       wlPage,
+       {},
+       {raReplace, raKeep},
+       {"cat.html", "dog.html"},
+       true,
+       {{"cat.html", "new"},
+        {"dog.html", "my dog"},
+        {"bird.html", "new"},
+        {"Page0001.html", "new"},
+        {"Page0001_left.html", "my left"},
+        {"Page0001_right.html", "my right"}},
+       {"1 file kept: its picture is linked in its place"},
+       {"bird.html", "cat.html", "dog.jpg"}},
+      {"Window: Yes to all replaces both, asked once",
+       wlWindow,
+       {},
+       {raReplaceAll},
+       {"cat.html"},
+       true,
+       {{"cat.html", "new"},
+        {"dog.html", "new"},
+        {"bird.html", "new"},
+        {"Page0001.html", "new"},
+        {"Page0001_left.html", "my left"},
+        {"Page0001_right.html", "my right"}},
+       {},
+       {"bird.html", "cat.html", "dog.html"}},
+      {"Picture: own bird.html goes, the user's pages stay, nothing asked",
+       wlPicture,
+       {},
+       {},
+       {},
+       true,
+       {{"cat.html", "my cat"},
+        {"dog.html", "my dog"},
+        {"bird.html", "-"},
+        {"Page0001.html", "new"},
+        {"Page0001_left.html", "my left"},
+        {"Page0001_right.html", "my right"}},
+       {},
+       {"bird.gif", "cat.jpg", "dog.jpg"}},
+      {"Cancel writes nothing",
+       wlPage,
+       {},
+       {raKeep, raCancel},
+       {"cat.html", "dog.html"},
+       false,
+       before,
+       {"red: Build cancelled."},
+       {}},
+      {"Frame: the user's left page kept stops the build",
+       wlFrame,
+       {},
+       {raKeep},
+       {"Page0001_left.html"},
+       false,
+       before,
+       {"red: Fatal error! Page0001_left.html was kept: the gallery cannot be built without it."},
+       {}},
+      {"a user's main page is asked about first; Yes replaces it",
+       wlPage,
+       {{"Page0001.html", "my main"}, {"Page0001.jpg", "pic:jpeg/video-001.jpeg"}},
+       {raReplace, raKeep, raReplace},
+       {"Page0001.html", "cat.html", "dog.html"},
+       true,
+       {{"Page0001.html", "new"},
+        {"Page0001_2.html", "new"},
+        {"cat.html", "my cat"},
+        {"dog.html", "new"}},
+       {"Page0001.jpg shares its name with the page Page0001.html: its files are named Page0001_2"},
+       {"Page0001_2.html", "bird.html", "cat.jpg", "dog.html"}},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ScratchDir("webexport-own-files");
+    Copy(TestData("jpeg/video-001.jpeg"), dir / "cat.jpg");
+    Copy(TestData("jpeg/video-005.gray.jpeg"), dir / "dog.jpg");
+    Copy(TestData("gif/flag_fr.gif"), dir / "bird.gif");
+    Files start = before;
+    for (const auto& [name, text] : c.extra) start[name] = text;
+    for (const auto& [name, text] : start)
+      if (text.rfind("pic:", 0) == 0)
+        Copy(TestData(text.substr(4)), dir / name);
+      else
+        WriteText(dir / name, text);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+      names.push_back(U8(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    tWebPictureSource source;
+    tWebPageSettings s;
+    s.LinkTo = c.linkTo;
+    tWebGallery gallery(s, FolderText(dir), WebGalleryNames(names), source);
+    std::vector<std::string> log, asked;
+    gallery.OnLog = [&](uint32_t color, const std::string& line) {
+      log.push_back((color == tWebGallery::kLogRed ? "red: " : "") + line);
+    };
+    gallery.OnAskReplace = [&](const std::string& path) {
+      // Asked before anything is written.
+      EXPECT_FALSE(fs::exists(dir / "(thm)bird.jpg")) << path;
+      asked.push_back(path.substr(FolderText(dir).size()));
+      return asked.size() <= c.answers.size() ? c.answers[asked.size() - 1] : raCancel;
+    };
+    EXPECT_EQ(gallery.Build(), c.built);
+    EXPECT_EQ(asked, c.asked);
+    for (const auto& [name, text] : c.after) {
+      const fs::path path = dir / name;
+      if (text == "-") {
+        EXPECT_FALSE(fs::exists(path)) << name;
+      } else if (text == "new") {
+        EXPECT_EQ(WebPageFileAt(U8(path)), wfOwn) << name;
+        EXPECT_NE(ReadText(path), own) << name;
+      } else {
+        EXPECT_EQ(ReadText(path), text) << name;
+      }
+    }
+    for (const std::string& line : c.logged)
+      EXPECT_EQ(std::count(log.begin(), log.end(), line), 1) << line << "\n"
+                                                             << testing::PrintToString(log);
+    if (!c.built) {
+      for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_FALSE(U8(entry.path().filename()).starts_with("(thm)")) << entry.path();
+      continue;
+    }
+    EXPECT_EQ(log.back(), "-- Done --");
+    const std::string main = ReadText(dir / "Page0001.html");
+    std::vector<std::string> links;
+    const std::string href = "<a href=\"";
+    for (size_t at = main.find(href); at != std::string::npos; at = main.find(href, at + 1))
+      links.push_back(
+          main.substr(at + href.size(), main.find('"', at + href.size()) - at - href.size()));
+    EXPECT_EQ(links, c.links);
+  }
+}
+
 // Pictures of one name but for the extension or the case (one file in a Windows folder) each get
 // a thumbnail and a page of their own, the first under the usual name, a later one under a name
 // that no picture has and the log tells; each thumbnail is its own picture's, as ImageMagick

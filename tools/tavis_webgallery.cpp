@@ -1,7 +1,7 @@
 // Developer tool: builds the web gallery of a folder's GIF and JPEG pictures the way the "Build
 // Web Page" dialog does with its default settings (a JPEG thumbnail and a page per picture, a
 // main page of five columns) and reports what it wrote. The web gallery benchmark times it as a
-// whole process.
+// whole process. A file of a page's name that no earlier build wrote is kept, never replaced.
 //
 //   tavis_webgallery FOLDER
 // Exit codes: 0 done, 2 a file could not be written, 3 usage.
