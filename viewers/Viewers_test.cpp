@@ -42,6 +42,7 @@
 #include "viewers/text/TextWindow.h"
 #include "viewers/zip/ZipForm.h"
 #include "viewers/zip/ZipTestKit.h"
+#include "viewers/zip/uZipCopies.h"
 #include "viewers/zip/uZipRows.h"
 
 namespace fs = std::filesystem;
@@ -120,9 +121,10 @@ struct tViewFolderGone {
   ~tViewFolderGone() {
     const fs::path folder(Utf8ToWide(RemoveBackslash(ZipViewFolder(Platform().TempFolder(), Platform().ProcessId()))));
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec))
+    for (const auto& e : fs::recursive_directory_iterator(folder, ec))
       fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);
     fs::remove_all(folder, ec);
+    ForgetZipCopies();
   }
 };
 
@@ -198,7 +200,9 @@ TEST(ZipWindow, DeviceNameRefusedWithItsCause) {
   EXPECT_EQ(text, "1 of 2 files extracted (aux.txt: name refused: it leaves the folder or names a device)");
   EXPECT_EQ(form->StatusBar1->PanelText(1), "1 files extracted");
   EXPECT_TRUE(fs::exists(dir / "out" / "fine.txt"));
-  EXPECT_EQ(form->OpenEntry(1), "");  // opening it for viewing is refused too
+  // Opened for viewing, its copy has a name that names no device, inside the folder of copies.
+  EXPECT_EQ(form->OpenEntry(1),
+            ZipViewFolder(Platform().TempFolder(), Platform().ProcessId()) + "dev.zip\\_aux.txt");
   form->Close();
   Pump();
 }
