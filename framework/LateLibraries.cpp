@@ -38,6 +38,11 @@ BOOL GetOpenFileNameW(OPENFILENAMEW* ofn) {
   return f ? f(ofn) : FALSE;
 }
 
+BOOL GetSaveFileNameW(OPENFILENAMEW* ofn) {
+  static auto* f = Dialogs<decltype(::GetSaveFileNameW)>("GetSaveFileNameW");
+  return f ? f(ofn) : FALSE;
+}
+
 BOOL PrintDlgW(PRINTDLGW* pd) {
   static auto* f = Dialogs<decltype(::PrintDlgW)>("PrintDlgW");
   return f ? f(pd) : FALSE;

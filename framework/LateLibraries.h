@@ -16,6 +16,7 @@ namespace late {
 BOOL ChooseColorW(CHOOSECOLORW* cc);
 BOOL ChooseFontW(CHOOSEFONTW* cf);
 BOOL GetOpenFileNameW(OPENFILENAMEW* ofn);
+BOOL GetSaveFileNameW(OPENFILENAMEW* ofn);
 BOOL PrintDlgW(PRINTDLGW* pd);
 HWND FindTextW(FINDREPLACEW* fr);
 HWND ReplaceTextW(FINDREPLACEW* fr);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/uLineEnds.h"
 #include "framework/Text.h"
 
 namespace {
@@ -75,6 +76,7 @@ TRichEdit::TFileScan Scan(const tByteSource& source) {
   std::vector<char> block(kBlock + 4);
   size_t carry = 0;
   bool first = true;
+  tLineEnds ends;
   for (;;) {
     const size_t got = source(block.data() + carry, kBlock);
     if (first) {
@@ -88,6 +90,7 @@ TRichEdit::TFileScan Scan(const tByteSource& source) {
       scan.backspace |= fresh[i] == '\b';
       scan.ascii &= static_cast<unsigned char>(fresh[i]) < 0x80;
     }
+    ends.Add(fresh, got);
     scan.bytes += got;
     const size_t n = carry + got;
     const size_t whole = got == 0 ? n : CompleteLength(block.data(), n, CP_UTF8);
@@ -98,6 +101,7 @@ TRichEdit::TFileScan Scan(const tByteSource& source) {
     carry = n - whole;
     std::memmove(block.data(), block.data() + whole, carry);
   }
+  scan.lfOnly = ends.LfOnly();
   return scan;
 }
 
@@ -241,6 +245,7 @@ bool TRichEdit::LoadFromBytes(const std::string& bytes) {
   const TFileScan scan = Scan(MemorySource(bytes));
   const bool loaded = LoadInto(Handle(), MemorySource(bytes), scan);
   encoding_ = EncodingOf(scan, plain_);
+  lfOnly_ = scan.lfOnly;
   SetModified(false);
   return loaded;
 }
@@ -303,6 +308,7 @@ bool TRichEdit::LoadFromFile(const std::string& fileName, const TFileScan& scan)
   if (!file.Opened()) return false;
   const bool loaded = LoadInto(Handle(), file.Source(), scan);
   encoding_ = EncodingOf(scan, plain_);
+  lfOnly_ = scan.lfOnly;
   SetModified(false);
   return loaded;
 }
@@ -355,6 +361,8 @@ bool TRichEdit::SaveToBytes(std::string& out) {
   std::memcpy(out.data(), kUtf8Bom, bom);
   WideCharToMultiByte(page, page == CP_ACP ? WC_NO_BEST_FIT_CHARS : 0, w.data(), static_cast<int>(w.size()),
                       out.data() + bom, n, nullptr, nullptr);
+  // The control ends every line with CR LF.
+  if (lfOnly_) MakeLfLineEnds(out);
   return es.dwError == 0;
 }
 

@@ -36,6 +36,7 @@ class TRichEdit : public TWindow {
     bool bom = false;       // begins with the UTF-8 byte-order mark
     bool backspace = false;  // holds a backspace character (8)
     bool rtf = false;       // begins with "{\rtf"
+    bool lfOnly = false;    // every line ends in an LF alone
   };
   static TFileScan ScanFile(const std::string& fileName);
   // The memory this control would take for the file's text, measured: the first 256 KB of it
@@ -53,7 +54,7 @@ class TRichEdit : public TWindow {
   // The bytes of a file of the text, in the encoding it was read in: UTF-8 as UTF-8, with the
   // byte-order mark when it had one; RTF read as rich text as RTF; text of the code page in the
   // code page, or, when it now holds characters the code page lacks, in UTF-8 (nothing typed
-  // is lost).
+  // is lost). A text whose lines all ended in an LF alone keeps them so; others get CR LF.
   bool SaveToBytes(std::string& out);
 
   std::u16string Text() const;
@@ -92,6 +93,7 @@ class TRichEdit : public TWindow {
   bool LoadInto(HWND edit, const std::function<size_t(char*, size_t)>& source, const TFileScan& scan) const;
   bool plain_ = true;
   tTextEncoding encoding_ = tTextEncoding::Ansi;
+  bool lfOnly_ = false;
 };
 
 // EM_FORMATRANGE on any rich edit control: renders [start, end) (end -1: to the end) into the

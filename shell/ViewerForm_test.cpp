@@ -352,7 +352,8 @@ TEST(ViewerForm, EveryKindOfFileOpensInItsOwnWindow) {
 }
 
 // Entries opened for viewing go into a folder of the program's own in the temporary folder,
-// which goes with its files (a read-only one too) when the program ends.
+// each in the folders of its path, which all go with their files (a read-only one too) when the
+// program ends.
 TEST(ViewerForm, TheFolderOfViewedZipEntriesGoesWhenTheProgramEnds) {
   const fs::path viewFolder(
       Utf8ToWide(RemoveBackslash(ZipViewFolder(Platform().TempFolder(), Platform().ProcessId()))));
@@ -364,14 +365,15 @@ TEST(ViewerForm, TheFolderOfViewedZipEntriesGoesWhenTheProgramEnds) {
     ~tGone() {
       std::error_code ec;
       fs::current_path(current, ec);
-      for (const auto& e : fs::directory_iterator(folder, ec))
+      for (const auto& e : fs::recursive_directory_iterator(folder, ec))
         fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);
       fs::remove_all(folder, ec);
     }
   } gone{viewFolder};
   const std::string folder = MakePictureFolder("zipview");
   testsupport::WriteFile(fs::path(folder) / "view.zip",
-                         MakeZip({{"plain.txt", "plain", "plain"}, {"locked.txt", "locked", "locked", 0, 0, 0x01}}));
+                         MakeZip({{"plain.txt", "plain", "plain"},
+                                  {"sub/deeper/locked.txt", "locked", "locked", 0, 0, 0x01}}));
   UseScratchSettings("zipview");
   TViewerForm* form = FirstWindow(folder);
   DoubleClick(*form->Orvex_FileList1, "view.zip");

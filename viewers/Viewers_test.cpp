@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,7 @@
 #include "viewers/text/TextWindow.h"
 #include "viewers/zip/ZipForm.h"
 #include "viewers/zip/ZipTestKit.h"
+#include "viewers/zip/uZipCopies.h"
 #include "viewers/zip/uZipRows.h"
 
 namespace fs = std::filesystem;
@@ -119,9 +121,10 @@ struct tViewFolderGone {
   ~tViewFolderGone() {
     const fs::path folder(Utf8ToWide(RemoveBackslash(ZipViewFolder(Platform().TempFolder(), Platform().ProcessId()))));
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec))
+    for (const auto& e : fs::recursive_directory_iterator(folder, ec))
       fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);
     fs::remove_all(folder, ec);
+    ForgetZipCopies();
   }
 };
 
@@ -197,7 +200,9 @@ TEST(ZipWindow, DeviceNameRefusedWithItsCause) {
   EXPECT_EQ(text, "1 of 2 files extracted (aux.txt: name refused: it leaves the folder or names a device)");
   EXPECT_EQ(form->StatusBar1->PanelText(1), "1 files extracted");
   EXPECT_TRUE(fs::exists(dir / "out" / "fine.txt"));
-  EXPECT_EQ(form->OpenEntry(1), "");  // opening it for viewing is refused too
+  // Opened for viewing, its copy has a name that names no device, inside the folder of copies.
+  EXPECT_EQ(form->OpenEntry(1),
+            ZipViewFolder(Platform().TempFolder(), Platform().ProcessId()) + "dev.zip\\_aux.txt");
   form->Close();
   Pump();
 }
@@ -631,12 +636,14 @@ TEST(TextWindow, OpensFindsReplacesAndSaves) {
 }
 
 // Python writes a text (read as UTF-8) in an encoding, and the same text after a letter typed
-// at its start: the file a user opens and the file a save must give.
-constexpr char kEncodeText[] = R"(import os, sys
-encoding, source, original, expected, done = sys.argv[1:]
+// at its start: the file a user opens and the file a save must give, with its line ends as
+// they were ("keep") or all made CR LF ("crlf").
+constexpr char kEncodeText[] = R"(import os, re, sys
+encoding, ends, source, original, expected, done = sys.argv[1:]
 text = open(source, encoding="utf-8", newline="").read()
 open(original, "wb").write(text.encode(encoding))
-open(expected, "wb").write(("x" + text).encode(encoding))
+saved = "x" + text if ends == "keep" else re.sub(r"\r?\n", "\r\n", "x" + text)
+open(expected, "wb").write(saved.encode(encoding))
 open(done + ".tmp", "w").write("made")
 os.replace(done + ".tmp", done)
 )";
@@ -659,7 +666,8 @@ std::string FirstDifference(const std::vector<uint8_t>& got, const std::vector<u
 }
 
 // A text is saved in the encoding it was read in: UTF-8 as UTF-8 (with the byte-order mark
-// only when it had one), also from rich mode; a text of the code page byte for byte in it.
+// only when it had one), also from rich mode; a text of the code page byte for byte in it. Its
+// line ends are kept: LF alone stays LF; CR LF and a mix of both are written as CR LF.
 // Each file is opened, Edit clicked, a letter typed and Save clicked with the real mouse and
 // keys; Python makes the bytes the file must then hold, and the file reopens as it was typed.
 TEST(TextWindow, SavesInTheEncodingItWasReadIn) {
@@ -676,6 +684,8 @@ TEST(TextWindow, SavesInTheEncodingItWasReadIn) {
     return text;
   };
   const std::string body = lines(1250);
+  std::string unixBody = body;
+  for (size_t at; (at = unixBody.find("\r\n")) != std::string::npos;) unixBody.erase(at, 1);
   // Every letter of the code page above ASCII (those it defines), after a first block of plain
   // ASCII, as the opener takes a text by its first block.
   std::string codePage;
@@ -691,6 +701,7 @@ TEST(TextWindow, SavesInTheEncodingItWasReadIn) {
     const char *name, *encoding;
     std::string text;
     bool rich;
+    const char* ends = "keep";
   } cases[] = {
       {"utf8", "utf-8", body + cafe, false},
       {"utf8-bom", "utf-8-sig", body + cafe, false},
@@ -700,6 +711,10 @@ TEST(TextWindow, SavesInTheEncodingItWasReadIn) {
       {"ansi", ansi.c_str(), body + cafe, false},
       {"ansi-every-letter", ansi.c_str(), lines(5000) + codePage + "\r\n" + cafe, false},
       {"utf8-rich-mode", "utf-8", body + cafe, true},
+      {"unix", ansi.c_str(), "unix line1\nline2\n" + unixBody, false},
+      {"unix-utf8", "utf-8", unixBody + cafe + "\n", false},
+      {"unix-rich-mode", "utf-8", unixBody + cafe, true},
+      {"mixed", ansi.c_str(), "mixed\nline ends\r\n" + body, false, "crlf"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -708,9 +723,9 @@ TEST(TextWindow, SavesInTheEncodingItWasReadIn) {
     WriteText(source, c.text);
     EXPECT_EQ(testsupport::RunUnixForResult(
                   "/usr/bin/python3",
-                  {testsupport::UnixFileName(script), c.encoding, testsupport::UnixFileName(source),
-                   testsupport::UnixFileName(file), testsupport::UnixFileName(expected),
-                   testsupport::UnixFileName(dir) + "/done"},
+                  {testsupport::UnixFileName(script), c.encoding, c.ends,
+                   testsupport::UnixFileName(source), testsupport::UnixFileName(file),
+                   testsupport::UnixFileName(expected), testsupport::UnixFileName(dir) + "/done"},
                   dir / "done"),
               "made");
     const std::vector<uint8_t> want = testsupport::ReadFile(expected);
@@ -752,6 +767,7 @@ TEST(TextWindow, SavesInTheEncodingItWasReadIn) {
     again->LoadText();
     std::wstring typed = Utf8ToWide("x" + c.text);
     for (size_t at; (at = typed.find(L"\r\n")) != std::wstring::npos;) typed.erase(at + 1, 1);
+    std::replace(typed.begin(), typed.end(), L'\n', L'\r');
     EXPECT_TRUE(again->Memo->Text() == std::u16string(typed.begin(), typed.end()));
     again->Memo->SetSelection(again->Memo->TextLength(), 0);
     again->Memo->Send(EM_SCROLLCARET);

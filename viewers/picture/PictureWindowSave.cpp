@@ -13,6 +13,7 @@
 #include "viewers/picture/PictureWindow.h"
 #include "viewers/picture/SaveDialog.h"
 #include "viewers/picture/uSavePicture.h"
+#include "viewers/zip/uZipCopies.h"
 
 namespace {
 // The options when no main window holds them (a window of its own, as in tests).
@@ -68,6 +69,9 @@ void SavePictureCommand(TPictureWindow& w) {
   w.LastSave = r.FileName;
   if (r.Ok) {
     w.Saved = 1;
+    // The copy of a zip entry was saved elsewhere than the file shown: the window says where.
+    if (!ZipCopyArchive(w.Decoder->FileName).empty())
+      w.StatusBar->SetPanelText(0, "Saved as " + r.FileName);
   } else {
     const bool sounds = ViewerForm ? ViewerForm->MessageSounds : true;
     SoundMessageDlg("The picture was not saved to " + r.FileName + ":\n" + r.Error, mtError,

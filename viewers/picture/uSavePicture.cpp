@@ -20,6 +20,7 @@
 #include "imaging/formats/gTGA.h"
 #include "imaging/formats/gTIF.h"
 #include "imaging/uImageOps.h"
+#include "viewers/zip/uZipCopies.h"
 
 namespace {
 tSaveStreamFactory& StreamFactory() {
@@ -311,9 +312,11 @@ tSaveResult SavePicture(tGraphicID& decoder, const std::string& fileName, TSaveO
   } else if (!fileName.empty()) {
     name = fileName;
   } else {
-    const std::string ext = ExtractFileExt(decoder.FileName);
-    name = UniqueFileName(decoder.FileName.substr(0, decoder.FileName.size() - ext.size()) + "." +
-                          SaveExtension(o.Format));
+    // A copy of a zip entry is saved where the user finds it, never in the folder of copies.
+    const std::string place = SavePlaceOf(decoder.FileName);
+    const std::string ext = ExtractFileExt(place);
+    name =
+        UniqueFileName(place.substr(0, place.size() - ext.size()) + "." + SaveExtension(o.Format));
   }
   // 8. Write.
   const std::string remarks = decoder.FormatRemarks(ProgramNameAndVersion(), o.Format);

@@ -1,6 +1,7 @@
 #include "viewers/text/TextWindow.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "foundation/SoundMessageDialog.h"
 #include "foundation/cProgress.h"
@@ -29,6 +30,7 @@
 #include "viewers/text/uTextRules.h"
 #include "online/uGuide.h"
 #include "viewers/text/uUUCode.h"
+#include "viewers/zip/uZipCopies.h"
 
 namespace {
 
@@ -317,21 +319,53 @@ void TTextWindow::SetEditing(bool editing) {
     QuitButton->SetFocus();
 }
 
+std::string TTextWindow::AskSaveName(const std::string& proposed) {
+  std::vector<wchar_t> file(MAX_PATH * 4, L'\0');
+  const std::wstring name = Utf8ToWide(ExtractFileName(proposed));
+  const std::wstring folder = Utf8ToWide(RemoveBackslash(ExtractFilePath(proposed)));
+  const size_t n = std::min(name.size(), file.size() - 1);
+  std::copy(name.begin(), name.begin() + static_cast<ptrdiff_t>(n), file.begin());
+  const std::wstring ext = Utf8ToWide(ExtractFileExt(proposed));
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = Handle();
+  ofn.lpstrFilter = L"All files (*.*)\0*.*\0";
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrInitialDir = folder.c_str();
+  ofn.lpstrDefExt = ext.size() > 1 ? ext.c_str() + 1 : nullptr;
+  // The browser's folder is the process's current one: the dialog leaves it alone.
+  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+  if (!late::GetSaveFileNameW(&ofn)) return "";
+  return WideToUtf8(file.data());
+}
+
 bool TTextWindow::Save() {
   std::string bytes;
   if (!Memo->SaveToBytes(bytes)) return false;
+  // The copy of a zip entry goes when the program ends: its text is saved where the user finds
+  // it, in the archive's folder under a name the user gives.
+  const bool copy = !ZipCopyArchive(FileName).empty();
+  const std::string target = copy ? AskSaveName(SavePlaceOf(FileName)) : FileName;
+  if (target.empty()) return false;
   // A new file beside the old one, which takes its place only once it is complete.
   // An emptied text is saved as an empty file (the string routine writes nothing for none).
-  const std::string temp = UniqueFileName(FileName + ".new");
+  const std::string temp = UniqueFileName(target + ".new");
   const bool written =
       bytes.empty() ? CreateFileStream(temp) != nullptr : SaveStringToFile(bytes, temp);
-  if (!written || !Platform().ReplaceFile(temp, FileName)) {
+  if (!written || !Platform().ReplaceFile(temp, target)) {
     Platform().RemoveFile(temp);
-    SoundMessageDlg(ReplaceFailureText(FileName, Format("Unable to save %s", {FileName})), mtError,
+    SoundMessageDlg(ReplaceFailureText(target, Format("Unable to save %s", {target})), mtError,
                     MsgDlgButtons({mbOK}), ViewerHost().MessageSounds, 0);
     return false;
   }
   Memo->SetModified(false);
+  if (copy) {
+    // The window shows the saved file from now on, and says where it is.
+    FileName = target;
+    SetCaption("\"Text\" file " + ExtractFileName(FileName));
+    StatusBar1->SetPanelText(2, "Saved as " + FileName);
+  }
   if (auto* owner = dynamic_cast<TForm*>(Owner())) owner->Post(WM_FOLDER_CHANGED);
   return true;
 }
@@ -457,10 +491,12 @@ void TTextWindow::DecodeFile() {
       SoundMessageDlg(DecodeFailureText(FileName, result, static_cast<uint16_t>(line)), mtWarning,
                       MsgDlgButtons({mbOK, mbHelp}), ViewerHost().MessageSounds, 48);
   } else {
-    const std::string path = ExtractFilePath(FileName) + outputName;
+    const std::string path = ExtractFilePath(SavePlaceOf(FileName)) + outputName;
     const bool shown = ViewerHost().TryKnownViewers && ViewerHost().TryKnownViewers(dynamic_cast<TForm*>(Owner()), path);
+    // Decoded from the copy of a zip entry, the file lies elsewhere than the text: named whole.
+    const bool elsewhere = path != ExtractFilePath(FileName) + outputName;
     if (!shown && PresetAnswer == 0)
-      SoundMessageDlg(DecodeSuccessText(FileName, outputName, renamed), mtInformation,
+      SoundMessageDlg(DecodeSuccessText(FileName, elsewhere ? path : outputName, renamed), mtInformation,
                       MsgDlgButtons({mbOK, mbHelp}), ViewerHost().MessageSounds, 47);
   }
   decodable_ = false;

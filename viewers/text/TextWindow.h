@@ -89,6 +89,9 @@ class TTextWindow : public TForm {
   void FindMessage(FINDREPLACEW* fr);
   int Ask(const std::string& text, int type, unsigned buttons, int help = 0);
   void SaveButtonState();
+  // The save dialog, in the proposed file's folder with its name: the name chosen, '' when
+  // cancelled.
+  std::string AskSaveName(const std::string& proposed);
 
   std::string FileName;
   std::unique_ptr<tBuffStream> Stream;

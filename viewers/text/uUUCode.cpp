@@ -11,6 +11,7 @@
 #include "foundation/uPlatform.h"
 #include "foundation/uUtil.h"
 #include "online/uGuide.h"
+#include "viewers/zip/uZipCopies.h"
 
 namespace {
 
@@ -296,7 +297,8 @@ int EncodeFile(uint8_t mode, const std::string& fileName, std::string& outputNam
   outputName.clear();
   auto in = OpenFileStream(fileName);
   if (!in) return 1;
-  outputName = Unique83FileName(fileName, mode == umXX ? ".xxe" : ".uue");
+  // Beside the file, or, for the copy of a zip entry, beside the archive.
+  outputName = Unique83FileName(SavePlaceOf(fileName), mode == umXX ? ".xxe" : ".uue");
   auto out = CreateFileStream(outputName);
   if (!out) {
     outputName.clear();
@@ -344,7 +346,7 @@ int DecodeToFiles(const std::string& textFileName, std::string& outputName, std:
   const std::string lowered = ExtractFilePath(textFileName) + Lower(ExtractFileName(textFileName));
   tUUparser parser;
   parser.SourceExt = ExtractFileExt(lowered);
-  const std::string folder = ExtractFilePath(textFileName);
+  const std::string folder = ExtractFilePath(SavePlaceOf(textFileName));
   std::unique_ptr<TStream> out;
   std::string outPath;
   bool writeFailed = false;

@@ -49,9 +49,10 @@ class tUUparser {
 // The 64-character alphabets; mode umUU, umXX or umBase64.
 const char* UUAlphabet(uint8_t mode);
 
-// Writes the file as a uuencoded (umUU) or xxencoded (umXX) text beside it, named like it with
-// ".uue" or ".xxe" (the next free 8-character variant). 0 on success, 1 when the input cannot be
-// opened, 2 when the output cannot be created.
+// Writes the file as a uuencoded (umUU) or xxencoded (umXX) text beside it (the copy of a zip
+// entry: beside the archive), named like it with ".uue" or ".xxe" (the next free 8-character
+// variant). 0 on success, 1 when the input cannot be opened, 2 when the output cannot be
+// created.
 int EncodeFile(uint8_t mode, const std::string& fileName, std::string& outputName);
 inline int UUEncodeFile(const std::string& f, std::string& out) { return EncodeFile(umUU, f, out); }
 inline int XXEncodeFile(const std::string& f, std::string& out) { return EncodeFile(umXX, f, out); }
@@ -59,9 +60,10 @@ inline int XXEncodeFile(const std::string& f, std::string& out) { return EncodeF
 // True when the first 500 lines hold an encoded block of a kind the parser knows.
 bool HasEncodedData(const std::vector<std::string>& lines, const std::string& sourceExt);
 
-// Decodes the first encoded block of a text file into a file of the same folder. outputName
-// gets the output's name (no folder); when the block decoded, the text file takes the extension
-// of its encoding and newTextName its new name (no folder; empty when it kept its name).
+// Decodes the first encoded block of a text file into a file of the same folder (the copy of a
+// zip entry: the archive's folder). outputName gets the output's name (no folder); when the
+// block decoded, the text file takes the extension of its encoding and newTextName its new name
+// (no folder; empty when it kept its name).
 // errorLine gets the first line (from 1) that broke the format. Returns ueNone, ueBadLine or
 // ueEmptyLine; throws ECantOpenOut when no output file can be created.
 int DecodeToFiles(const std::string& textFileName, std::string& outputName,

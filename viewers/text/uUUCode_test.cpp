@@ -11,6 +11,7 @@
 #include "foundation/uFiles.h"
 #include "online/uGuide.h"
 #include "tests/TestSupport.h"
+#include "viewers/zip/uZipCopies.h"
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
@@ -120,6 +121,32 @@ TEST_F(UUCodeTest, RenamedTextFileTakesTheLowerCaseName) {
   EXPECT_TRUE(fs::exists(dir_ / "holiday mail.uue"));
   EXPECT_FALSE(fs::exists(dir_ / "Holiday Mail.TXT"));
   EXPECT_EQ(ReadFile(dir_ / "pic.bin"), data);
+}
+
+// The copy of a zip entry lies in a folder that goes when the program ends: what is encoded
+// from it or decoded from it goes beside the archive.
+TEST_F(UUCodeTest, CopiesOfZipEntriesAreCodedIntoTheArchivesFolder) {
+#ifndef _WIN32
+  GTEST_SKIP() << "the places of copies are Windows paths, which file streams here do not take";
+#endif
+  const std::string copies = P("copies") + "\\";
+  const std::string picture = ZipCopyPlace(copies, P("docs.zip"), "pics/Pic.BIN");
+  const std::string mail = ZipCopyPlace(copies, P("docs.zip"), "mail/Mail.TXT");
+  CreateDirectoryPath(ExtractFilePath(picture));
+  CreateDirectoryPath(ExtractFilePath(mail));
+  const auto data = RandomBytes(100, 12);
+  ASSERT_TRUE(SaveStringToFile(Text(data), picture));
+  std::string encoded;
+  ASSERT_EQ(UUEncodeFile(picture, encoded), 0);
+  EXPECT_EQ(encoded, P("Pic.uue"));
+  ASSERT_TRUE(SaveStringToFile(LoadStringFromFile(encoded), mail));
+  std::string outName, renamed;
+  int line = -1;
+  ASSERT_EQ(DecodeToFiles(mail, outName, renamed, line), ueNone);
+  EXPECT_EQ(outName, "pic.bin");
+  EXPECT_EQ(ReadFile(dir_ / "pic.bin"), data);
+  EXPECT_EQ(FileSizeOf(ExtractFilePath(mail) + "pic.bin"), 0);
+  ForgetZipCopies();
 }
 
 TEST_F(UUCodeTest, XxRoundTrip) {

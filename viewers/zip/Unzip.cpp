@@ -673,9 +673,13 @@ int32_t ZipProcess(const std::string& archive, const std::string& mask, TZipCall
   return count;
 }
 
-int32_t ZipExtract(const std::string& archiveIn, const std::string& folderIn,
+namespace {
+
+// The run of ZipExtract; with asPath given, the one selected entry goes into that file.
+int32_t ExtractRun(const std::string& archiveIn, const std::string& folderIn,
                    const std::string& mask, TZipQuestion question, void* questionData,
-                   TZipCallback callback, void* userData, int32_t index) {
+                   TZipCallback callback, void* userData, int32_t index,
+                   const std::string& asPath) {
   const std::string archive = Trim(archiveIn);
   std::string folder = Trim(folderIn);
   if (archive.empty() || folder.empty()) return kZipBadArguments;
@@ -727,14 +731,14 @@ int32_t ZipExtract(const std::string& archiveIn, const std::string& folderIn,
     runSize += e.Size;
     runPacked += e.PackedSize;
     const std::string name = run.junkPaths ? ExtractFileName(e.Name) : e.Name;
-    const std::string outputPath = folder + name;
+    const std::string outputPath = asPath.empty() ? folder + name : asPath;
     FillRecord(engine.record, e, outputPath);
     engine.record.RecordCode = kZipRecEntryStart;
     const bool quiet = isDir && run.junkPaths;
     if (!quiet) Report(kZipRecEntryStart);
 
     int r;
-    const bool refused = RefusedName(name);
+    const bool refused = asPath.empty() && RefusedName(name);
     const bool ask = !refused && !isDir && question && Exists(outputPath);
     const bool replace = !ask || question(questionData, &engine.record);
     if (refused) {
@@ -778,6 +782,23 @@ int32_t ZipExtract(const std::string& archiveIn, const std::string& folderIn,
   Report(kZipRecRunEnd);
   finish();
   return extracted;
+}
+
+}  // namespace
+
+int32_t ZipExtract(const std::string& archive, const std::string& folder, const std::string& mask,
+                   TZipQuestion question, void* questionData, TZipCallback callback, void* userData,
+                   int32_t index) {
+  return ExtractRun(archive, folder, mask, question, questionData, callback, userData, index, "");
+}
+
+int32_t ZipExtractEntryAs(const std::string& archive, const std::string& path, int32_t index,
+                          TZipCallback callback, void* userData) {
+  std::string target = Trim(path);
+  if (index < 0 || target.empty() || EndsInSeparator(target)) return kZipBadArguments;
+  std::replace(target.begin(), target.end(), '/', '\\');
+  return ExtractRun(archive, ExtractFilePath(target), "*.*", nullptr, nullptr, callback, userData,
+                    index, target);
 }
 
 int32_t ZipExtractAll(const std::string& archive, const std::string& folder,

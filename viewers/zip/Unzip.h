@@ -86,6 +86,10 @@ int32_t ZipExtractAll(const std::string& archive, const std::string& folder,
 int32_t ZipExtractEntry(const std::string& archive, const std::string& folder, int32_t index,
                         TZipQuestion question, void* questionData, TZipCallback callback,
                         void* userData);
+// Extracts the entry with that index (counted as ZipExtractEntry counts) into the file at path,
+// whatever its own name: the caller has chosen a safe place for it.
+int32_t ZipExtractEntryAs(const std::string& archive, const std::string& path, int32_t index,
+                          TZipCallback callback, void* userData);
 
 // When set, entries go into the target folder without their folders, and directory entries
 // give no callback records. Returns the previous flag.

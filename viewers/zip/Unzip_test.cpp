@@ -527,6 +527,25 @@ TEST_F(UnzipTest, NamesThatLeaveTheFolderAreRefused) {
   }
 }
 
+// An entry opened for viewing goes into the file its viewer chose, with the folders on the way
+// made, whatever its own name holds; nothing is written anywhere else.
+TEST_F(UnzipTest, OneEntryIntoAChosenFile) {
+  const fs::path archive = dir_ / "hostile.zip";
+  WriteFile(archive, StoredZip({{"fine.txt", "ok"}, {"../../evil.txt", "evil"}, {"C:/boot.ini", "boot"}}));
+  const fs::path view = dir_ / "view";
+  for (int index : {1, 2}) {
+    const fs::path target = view / "hostile.zip" / "deep" / ("copy" + std::to_string(index) + ".txt");
+    std::vector<tRecorded> events;
+    EXPECT_EQ(ZipExtractEntryAs(archive.string(), target.string(), index, Record, &events), 1) << index;
+    const std::string want = index == 1 ? "evil" : "boot";
+    EXPECT_EQ(ReadFile(target), std::vector<uint8_t>(want.begin(), want.end())) << index;
+  }
+  int files = 0;
+  for (auto& p : fs::recursive_directory_iterator(dir_)) files += p.is_regular_file();
+  EXPECT_EQ(files, 3);  // the archive and the two copies
+  EXPECT_EQ(ZipExtractEntryAs(archive.string(), (view / "x").string(), -1, nullptr, nullptr), kZipBadArguments);
+}
+
 // Names of devices (with any extension, trailing dots or blanks, in any part of the path)
 // are refused, by Extract all and by opening one entry: Windows would write into the device,
 // and every numbered name of a device seems to exist.

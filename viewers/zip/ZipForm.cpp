@@ -17,6 +17,7 @@
 #include "framework/StatusBar.h"
 #include "framework/Text.h"
 #include "viewers/ViewerHost.h"
+#include "viewers/zip/uZipCopies.h"
 #include "viewers/zip/uZipRows.h"
 
 namespace {
@@ -104,6 +105,7 @@ void TZipForm::AddEntry(void* data, int32_t, TZipEntryInfo* info) {
   form->PackedTotal += info->PackedSize;
   form->SizeTotal += info->Size;
   form->List->AddItem(row.Caption, row.SubItems);
+  form->entryNames_.push_back(info->Name);
 }
 
 void TZipForm::ExtractProgress(void* data, int32_t value, TZipEntryInfo* info) {
@@ -128,6 +130,7 @@ void TZipForm::ListArchive(const std::string& fileName) {
   PackedTotal = SizeTotal = 0;
   List->BeginUpdate();
   List->Clear();
+  entryNames_.clear();
   ZipProcess(FileName, "*.*", &TZipForm::AddEntry, this);
   List->EndUpdate();
   StatusBar1->SetPanelText(0, ZipSummaryText(List->Count(), SizeTotal));
@@ -237,20 +240,20 @@ std::string TZipForm::OpenEntry(int row) {
 }
 
 std::string TZipForm::ExtractEntry(int row) {
+  if (row >= static_cast<int>(entryNames_.size())) return "";
   // A folder of this program's own inside the temporary folder: a file of the same name that
-  // another program keeps there is never overwritten or deleted.
+  // another program keeps there is never overwritten or deleted. Each entry has a place of its
+  // own in it, so that no entry viewed replaces the copy of another.
   const std::string folder = ZipViewFolder(Platform().TempFolder(), Platform().ProcessId());
   if (!IsDirectory(RemoveBackslash(folder))) Platform().MakeFolder(RemoveBackslash(folder));
-  const std::string target = folder + List->ItemText(row, 0);
+  const std::string target = ZipCopyPlace(folder, FileName, entryNames_[static_cast<size_t>(row)]);
   ExtractedCount = 0;
   progressPosition_ = 0;
   failure_ = 0;
-  const bool oldJunk = ZipSetJunkPaths(true);
   ZipSetPump(&TZipForm::Pump, this);
-  ZipExtractEntry(FileName, folder, row, nullptr, nullptr, &TZipForm::ExtractProgress, this);
+  ZipExtractEntryAs(FileName, target, row, &TZipForm::ExtractProgress, this);
   ZipSetPump(nullptr, nullptr);
-  ZipSetJunkPaths(oldJunk);
-  if (ViewerHost().FolderChanged) ViewerHost().FolderChanged(folder);
+  if (ViewerHost().FolderChanged) ViewerHost().FolderChanged(ExtractFilePath(target));
   if (ExtractedCount < 1 || closing_) return "";
   if (ViewerHost().AddTempFile) ViewerHost().AddTempFile(target);
   return target;
@@ -289,15 +292,26 @@ bool OpenZipWindow(TForm* owner, std::unique_ptr<tBuffStream>& stream) {
   return true;
 }
 
-void RemoveZipViewFolder() {
-  const std::string folder = ZipViewFolder(Platform().TempFolder(), Platform().ProcessId());
+namespace {
+// The folder's files, in its folders too, and then the folder.
+void RemoveViewedFolder(const std::string& folder) {
   std::vector<tFoundItem> items;
   Platform().FindItems(folder + "*", items);
   for (const tFoundItem& item : items) {
-    if ((item.Attributes & 16) != 0) continue;
+    if (item.Name == "." || item.Name == "..") continue;
+    if ((item.Attributes & 16) != 0) {
+      RemoveViewedFolder(folder + item.Name + "\\");
+      continue;
+    }
     // An entry may have brought its read-only attribute along.
     Platform().SetItemAttributes(folder + item.Name, 0);
     Platform().RemoveFile(folder + item.Name);
   }
   RemoveDirectoryW(Utf8ToWide(RemoveBackslash(folder)).c_str());
+}
+}  // namespace
+
+void RemoveZipViewFolder() {
+  RemoveViewedFolder(ZipViewFolder(Platform().TempFolder(), Platform().ProcessId()));
+  ForgetZipCopies();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/Form.h"
 #include "viewers/zip/Unzip.h"
@@ -59,6 +60,8 @@ class TZipForm : public TForm {
   bool EndRun();
   static bool Pump(void* form, int percent);
   std::string FileName;
+  // The entries' names in the archive, one for each row.
+  std::vector<std::string> entryNames_;
   int32_t ExtractedCount = 0;
   // Entries whose existing files were kept in the current run.
   int32_t KeptCount = 0;
