@@ -129,14 +129,12 @@ int RenamingOperation(const std::string& name, const std::vector<std::string>* l
   return RunFileOperation(NulList("", &items), &to, flags | kFofMultiDestFiles, operation);
 }
 
-}  // namespace
-
-tReplaceAnswer AskReplace(const std::string& target, bool soundOn) {
+// A question about one file: Yes, Yes to all, No, Cancel (or the box closed).
+tReplaceAnswer AskAboutFile(const std::string& question, const std::string& file, bool soundOn,
+                            const std::string& caption) {
   const int answer = SoundMessageDlg(
-      Format("This folder already contains a file called '%s'.\r%s\r\rDo you want to replace it?",
-             {ExtractFileName(target), RemoveBackslash(ExtractFilePath(target))}),
-      mtWarning, MsgDlgButtons({mbYes, mbYesToAll, mbNo, mbCancel}), soundOn, 0,
-      "Confirm file overwrite");
+      Format(question, {ExtractFileName(file), RemoveBackslash(ExtractFilePath(file))}), mtWarning,
+      MsgDlgButtons({mbYes, mbYesToAll, mbNo, mbCancel}), soundOn, 0, caption);
   switch (answer) {
     case mrYes:
       return raReplace;
@@ -148,6 +146,15 @@ tReplaceAnswer AskReplace(const std::string& target, bool soundOn) {
       return raCancel;
   }
 }
+
+}  // namespace
+
+tReplaceAnswer AskReplace(const std::string& target, bool soundOn) {
+  return AskAboutFile(
+      "This folder already contains a file called '%s'.\r%s\r\rDo you want to replace it?",
+      target, soundOn, "Confirm file overwrite");
+}
+
 bool MoveFiles(const std::string& name, const std::vector<std::string>* list,
                const std::string& destination, bool allowUndo, bool soundOn, int* kept) {
   // The shell of some systems replaces files by a move without a question: the program asks.
@@ -174,6 +181,9 @@ bool MoveFiles(const std::string& name, const std::vector<std::string>* list,
   }
   // A folder that held only what was moved goes too; one with a kept file stays.
   for (const std::string& folder : plan.LeftFolders) RemoveDirectoryW(Utf8ToWide(folder).c_str());
+  // The shell would have refused these without a word, and the rest with them.
+  if (!plan.Refused.empty())
+    SoundMessageDlg(MoveRefusalText(plan.Refused), mtWarning, MsgDlgButtons({mbOK}), soundOn, 0);
   return result == 0;
 }
 

@@ -34,7 +34,9 @@ tReplaceAnswer AskReplace(const std::string& target, bool soundOn);
 // Before the shell moves anything, each file that the move would replace is asked about in the
 // message box (Yes, Yes to all, No, Cancel; with its sound when soundOn): No leaves that file
 // where it is and the move goes on, Cancel moves nothing. kept (when given) counts the files
-// left. False when the shell failed or the user cancelled.
+// left. Items the shell would refuse (a file onto a folder, a folder into itself) stay where
+// they are, the rest moves, and a message names each one and why. False when the shell failed
+// or the user cancelled.
 bool MoveFiles(const std::string& name, const std::vector<std::string>* list,
                const std::string& destination, bool allowUndo, bool soundOn,
                int* kept = nullptr);

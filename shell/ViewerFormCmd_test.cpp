@@ -1047,6 +1047,136 @@ TEST(ViewerFormDrag, MovesAskBeforeReplacingAFile) {
   EXPECT_EQ(ReadText(to / "Copy of pics" / "rose.bmp"), "new rose");
 }
 
+// A move whose items meet each other asks as it does about a file already there: No keeps
+// the later one where it is, Yes lets it replace the earlier; one file listed twice moves once.
+// A file onto a folder of its name and a folder into its own subfolder stay where they are,
+// the rest moves, and a message names what stayed and why.
+TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
+  const fs::path a = MakeScratch("moveowna", {}), b = MakeScratch("moveownb", {});
+  const fs::path to = MakeScratch("moveownto", {});
+  TwoWindows w(a, to);
+  if (!w.b.form->AcceptingDrops) w.b.form->ToggleDropAccept();
+  using Files = std::map<std::string, std::string>;
+  struct Case {
+    const char* what;
+    bool drag;                     // from the first window's file list (tagged), else dropped
+    std::vector<fs::path> moved;   // tagged or dropped
+    fs::path into;                 // the second window's folder
+    std::vector<tAnswer> answers;  // to the replace question
+    std::string message;           // '' none
+    Files aAfter, bAfter, intoAfter;
+  } cases[] = {
+      {"two of one name dropped: No keeps the later one",
+       false,
+       {a / "rose.bmp", b / "rose.bmp"},
+       to,
+       {{'N', nullptr}},
+       "",
+       {{"pics", "<folder>"}, {"x.jpg", "a x"}, {"y.jpg", "a y"}},
+       {{"rose.bmp", "b rose"}},
+       {{"rose.bmp", "a rose"}, {"x.jpg", "<folder>"}}},
+      {"two of one name dropped: Yes (clicked) lets the later one replace the earlier",
+       false,
+       {a / "rose.bmp", b / "rose.bmp"},
+       to,
+       {{0, "&Yes"}},
+       "",
+       {{"pics", "<folder>"}, {"x.jpg", "a x"}, {"y.jpg", "a y"}},
+       {},
+       {{"rose.bmp", "b rose"}, {"x.jpg", "<folder>"}}},
+      {"one file dropped twice moves once, unasked",
+       false,
+       {a / "y.jpg", a / "y.jpg"},
+       to,
+       {},
+       "",
+       {{"pics", "<folder>"}, {"rose.bmp", "a rose"}, {"x.jpg", "a x"}},
+       {{"rose.bmp", "b rose"}},
+       {{"x.jpg", "<folder>"}, {"y.jpg", "a y"}}},
+      {"a file dragged onto a folder of its name stays, the other moves",
+       true,
+       {a / "x.jpg", a / "y.jpg"},
+       to,
+       {},
+       "'x.jpg' was not moved: there is a folder of this name in " + to.string() + ".",
+       {{"pics", "<folder>"}, {"rose.bmp", "a rose"}, {"x.jpg", "a x"}},
+       {{"rose.bmp", "b rose"}},
+       {{"x.jpg", "<folder>"}, {"y.jpg", "a y"}}},
+      {"a folder dropped into its own subfolder stays, the file moves",
+       false,
+       {a / "pics", a / "rose.bmp"},
+       a / "pics" / "sub",
+       {},
+       "'pics' was not moved: a folder cannot be moved into itself or into a folder inside it.",
+       {{"pics", "<folder>"}, {"x.jpg", "a x"}, {"y.jpg", "a y"}},
+       {{"rose.bmp", "b rose"}},
+       {{"rose.bmp", "a rose"}}},
+  };
+  for (const Case& c : cases) {
+    // (Emptied, not removed: a window showing a folder holds it.)
+    w.b.form->Orvex_DirList1->SetDirectory(to.string());
+    dialogtest::Pump();
+    for (const fs::path& folder : {a, b, to})
+      for (const auto& e : fs::directory_iterator(folder)) fs::remove_all(e.path());
+    WriteText(a / "rose.bmp", "a rose");
+    WriteText(b / "rose.bmp", "b rose");
+    WriteText(a / "x.jpg", "a x");
+    WriteText(a / "y.jpg", "a y");
+    fs::create_directories(a / "pics" / "sub");
+    fs::create_directories(to / "x.jpg");
+    dialogtest::Pump();
+    w.b.form->Orvex_DirList1->SetDirectory(c.into.string());
+    for (Window* x : {&w.a, &w.b}) {
+      x->form->Send(WM_FOLDER_CHANGED);
+      dialogtest::PumpUntil([x] { return x->form->ThumbState() == 0; });
+    }
+    auto ended = [&] {
+      return Contents(a) == c.aAfter && Contents(b) == c.bAfter && Contents(c.into) == c.intoAfter;
+    };
+    int asked = 0, extra = 0;
+    std::string message;
+    dialogtest::TDriver d;
+    if (c.drag) {
+      TOrvex_FileList& source = w.a.Files();
+      for (int i = 0; i < source.Count(); ++i) source.SetTag(i, kUntag);
+      for (const fs::path& m : c.moved)
+        source.SetTag(source.IndexOfName(m.filename().string()), kTag);
+      DragSteps(
+          d, [&] { return OnRow(source, source.IndexOfName(c.moved[0].filename().string())); },
+          [&] { return w.IntoB(); });
+    }
+    d.Then(WaitStep(MenuUp)).Then(Once([] { testsupport::KeyStroke('M'); }));
+    AnswerSteps(d, c.answers, asked, extra, ended);
+    // The message, once it is in front, read and closed with Enter; none is counted as extra.
+    auto inFront = [] {
+      HWND box = dialogtest::FindForm("Warning");
+      return box && GetForegroundWindow() == box ? box : nullptr;
+    };
+    if (!c.message.empty()) {
+      d.Then(WaitStep([&] { return inFront() != nullptr; }, 20000)).Then(Once([&] {
+        message = dialogtest::MessageText(inFront());
+        dialogtest::Screenshot(inFront(), "move-not-moved-message");
+        testsupport::KeyStroke(VK_RETURN);
+      }));
+    }
+    d.Then(WaitStep([&] { return ended() && (c.message.empty() || !inFront()); }, 10000)).Then([&] {
+      if (!dialogtest::FindForm("Warning")) return true;
+      ++extra;
+      return dialogtest::PressButton("Warning", "OK");
+    });
+    if (!c.drag) PostShellDrop(*w.b.form, c.moved);
+    RunSteps(d);
+    dialogtest::PumpUntil(ended, 10000);
+    EXPECT_EQ(asked, static_cast<int>(c.answers.size())) << c.what;
+    EXPECT_EQ(extra, 0) << c.what;
+    EXPECT_EQ(message, c.message) << c.what;
+    EXPECT_EQ(Contents(a), c.aAfter) << c.what;
+    EXPECT_EQ(Contents(b), c.bAfter) << c.what;
+    EXPECT_EQ(Contents(c.into), c.intoAfter) << c.what;
+  }
+  w.b.form->Orvex_DirList1->SetDirectory(to.string());
+}
+
 // Files dragged onto the Scripts button: the script editor offers them.
 TEST(ViewerFormDrag, OntoTheScriptsButton) {
   const fs::path from = MakeScratch("dragscripts", {"s1.gif", "s2.gif", "s3.gif"});
