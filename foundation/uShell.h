@@ -27,7 +27,12 @@ unsigned NoConfirmFlag(const std::string& path);
 // lies on a local drive.
 unsigned DeleteFilesFlags(const std::string& name, const std::vector<std::string>* list,
                           bool recycle);
-bool DeleteFiles(const std::string& name, const std::vector<std::string>* list, bool recycle);
+// Recycles or deletes for good (the shell asks first where DeleteFilesFlags leaves its
+// question). An item the shell cannot remove is tried again on its own, a read-only file once
+// the user lets it go (asked in the message box, with its sound when soundOn), and a message
+// names each item that stays and why. True when any item is gone (for one item: when it is).
+bool DeleteFiles(const std::string& name, const std::vector<std::string>* list, bool recycle,
+                 bool soundOn = true);
 // The question asked before a file is replaced ("Confirm file overwrite": Yes, Yes to all, No,
 // Cancel), in the program's message box with its sound when soundOn.
 tReplaceAnswer AskReplace(const std::string& target, bool soundOn);

@@ -252,3 +252,88 @@ std::string MoveRefusalText(const std::vector<tMoveRefusal>& refused) {
   }
   return text;
 }
+
+namespace {
+constexpr uint32_t kFaReadOnly = 1;
+
+class tDeleteRetryPlanner {
+ public:
+  explicit tDeleteRetryPlanner(const std::function<tReplaceAnswer(const std::string&)>& ask)
+      : ask_(ask) {}
+
+  // False when a read-only file in the item is kept (or the user stopped).
+  bool LetGo(const std::string& item, int depth) {
+    const uint32_t attributes = Platform().ItemAttributes(item);
+    if (attributes == kNoFileAttributes) return true;
+    if (IsFolder(attributes)) {
+      // A linked folder goes as one item: its link, not what it points to.
+      if ((attributes & kFaReparsePoint) != 0 || depth >= kMaxMergeDepth) return true;
+      bool all = true;
+      for (const std::string& inside : FolderItems(item)) {
+        if (!LetGo(inside, depth + 1)) all = false;
+        if (retry.Cancelled) return false;
+      }
+      if (!all) retry.Kept.push_back(item);
+      return all;
+    }
+    if ((attributes & kFaReadOnly) == 0) return true;
+    const tReplaceAnswer answer = all_ ? raReplace : ask_(item);
+    if (answer == raReplaceAll) all_ = true;
+    if (answer == raCancel) retry.Cancelled = true;
+    if (answer == raCancel || answer == raKeep) {
+      retry.Kept.push_back(item);
+      return false;
+    }
+    retry.Unlock.push_back(item);
+    return true;
+  }
+  tDeleteRetry retry;
+
+ private:
+  const std::function<tReplaceAnswer(const std::string&)>& ask_;
+  bool all_ = false;
+};
+}  // namespace
+
+tDeleteRetry PlanDeleteRetry(const std::vector<std::string>& left,
+                             const std::function<tReplaceAnswer(const std::string& file)>& ask) {
+  tDeleteRetryPlanner planner(ask);
+  for (const std::string& item : left) {
+    const bool all = planner.LetGo(item, 0);
+    if (planner.retry.Cancelled) {
+      tDeleteRetry stopped;
+      stopped.Cancelled = true;
+      return stopped;
+    }
+    // A folder with a kept file still goes in part: all but that file.
+    if (all || IsFolder(Platform().ItemAttributes(item))) planner.retry.Items.push_back(item);
+  }
+  return planner.retry;
+}
+
+std::string DeleteRefusalText(const std::vector<std::pair<std::string, int>>& stayed) {
+  std::string text;
+  for (const auto& [item, code] : stayed) {
+    std::string why;
+    switch (code) {
+      case 5:  // access denied
+        why = "access is denied";
+        break;
+      case 19:  // write protected
+        why = "the disk is write-protected";
+        break;
+      case 32:  // sharing violation
+      case 33:  // lock violation
+        why = "it is in use by another program";
+        break;
+      case 145:  // folder not empty
+        why = "something in it could not be deleted";
+        break;
+      default:
+        why = Format("error %d", {code});
+    }
+    if (!text.empty()) text += "\r";
+    text += Format("'%s' was not deleted: %s.", {ExtractFileName(RemoveBackslash(item)), why});
+  }
+  return text;
+}

@@ -86,3 +86,19 @@ tMovePlan PlanMove(const std::vector<std::string>& items, const std::string& des
                    const std::function<tReplaceAnswer(const std::string& target)>& ask);
 // What the user is told of the items a move left out: one line for each, naming it and why.
 std::string MoveRefusalText(const std::vector<tMoveRefusal>& refused);
+
+// A delete the shell stopped at an item it could not remove (it leaves that item and those
+// after it, and says nothing): what to try again, item by item. A read-only file (also one
+// inside a folder) is asked about first (Yes deletes it once its flag is cleared, Yes to all,
+// No keeps it, Cancel stops).
+struct tDeleteRetry {
+  bool Cancelled = false;
+  std::vector<std::string> Items;   // to be deleted again, each on its own
+  std::vector<std::string> Unlock;  // read-only files let go: their flag is cleared first
+  std::vector<std::string> Kept;    // read-only files kept, and the folders that hold one
+};
+tDeleteRetry PlanDeleteRetry(const std::vector<std::string>& left,
+                             const std::function<tReplaceAnswer(const std::string& file)>& ask);
+// What the user is told of the items a delete left where they were, with the system's error
+// code of each: one line for each, naming it and why.
+std::string DeleteRefusalText(const std::vector<std::pair<std::string, int>>& stayed);

@@ -341,3 +341,79 @@ TEST(ShellRules, AMoveMeetsItsOwnItemsAndLeavesOutWhatTheShellRefuses) {
             "'pics' was not moved: a folder cannot be moved into itself or into a folder "
             "inside it.");
 }
+
+// What a delete tries again once the shell stopped: each item left, a read-only file (also one
+// inside a folder) only when the user lets it go; a folder with a kept file still goes in part.
+TEST(ShellRules, ADeleteTheShellStoppedIsTriedAgainItemByItem) {
+  namespace fs = std::filesystem;
+  const fs::path dir = testsupport::ScratchDir("plan_delete");
+  for (const char* f :
+       {"busy.txt", "memo.txt", "note.txt", "pic1.jpg", "album/ro.gif", "album/p.gif"})
+    fs::create_directories((dir / f).parent_path()), Touch(dir / f);
+  auto in = [&](std::string rel) {
+    std::replace(rel.begin(), rel.end(), '/', '\\');
+    return JoinPath(dir.string(), rel);
+  };
+  for (const char* f : {"memo.txt", "note.txt", "album/ro.gif"})
+    ASSERT_TRUE(Platform().SetItemAttributes(in(f), 1)) << f;
+  ASSERT_TRUE(Platform().ItemAttributes(in("note.txt")) & 1);
+  const std::vector<std::string> left = {in("busy.txt"), in("memo.txt"), in("note.txt"),
+                                         in("album"), in("pic1.jpg")};
+  using Strings = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, tReplaceAnswer>> answers;  // in turn
+    bool cancelled;
+    Strings items, unlock, kept;
+  } cases[] = {
+      {"each let go",
+       {{in("memo.txt"), raReplace}, {in("note.txt"), raReplace}, {in("album/ro.gif"), raReplace}},
+       false,
+       left,
+       {in("memo.txt"), in("note.txt"), in("album/ro.gif")},
+       {}},
+      {"Yes to all at the first",
+       {{in("memo.txt"), raReplaceAll}},
+       false,
+       left,
+       {in("memo.txt"), in("note.txt"), in("album/ro.gif")},
+       {}},
+      {"one kept, and the one in the folder",
+       {{in("memo.txt"), raReplace}, {in("note.txt"), raKeep}, {in("album/ro.gif"), raKeep}},
+       false,
+       {in("busy.txt"), in("memo.txt"), in("album"), in("pic1.jpg")},
+       {in("memo.txt")},
+       {in("note.txt"), in("album/ro.gif"), in("album")}},
+      {"Cancel tries nothing again",
+       {{in("memo.txt"), raReplace}, {in("note.txt"), raCancel}},
+       true,
+       {},
+       {},
+       {}},
+  };
+  for (const Case& c : cases) {
+    size_t asked = 0;
+    const tDeleteRetry retry = PlanDeleteRetry(left, [&](const std::string& file) {
+      if (asked < c.answers.size() && c.answers[asked].first == file)
+        return c.answers[asked++].second;
+      ADD_FAILURE() << c.what << ": asked about " << file;
+      return raCancel;
+    });
+    EXPECT_EQ(asked, c.answers.size()) << c.what;
+    EXPECT_EQ(retry.Cancelled, c.cancelled) << c.what;
+    EXPECT_EQ(retry.Items, c.items) << c.what;
+    EXPECT_EQ(retry.Unlock, c.unlock) << c.what;
+    EXPECT_EQ(retry.Kept, c.kept) << c.what;
+  }
+  // Each item that stays is named with the reason its error code gives.
+  EXPECT_EQ(DeleteRefusalText({{"C:\\a\\busy.txt", 32},
+                               {"C:\\a\\album\\", 145},
+                               {"C:\\a\\x.txt", 5},
+                               {"A:\\y.txt", 19},
+                               {"C:\\a\\z.txt", 1117}}),
+            "'busy.txt' was not deleted: it is in use by another program.\r"
+            "'album' was not deleted: something in it could not be deleted.\r"
+            "'x.txt' was not deleted: access is denied.\r"
+            "'y.txt' was not deleted: the disk is write-protected.\r"
+            "'z.txt' was not deleted: error 1117.");
+}
