@@ -1242,11 +1242,15 @@ TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
   const fs::path a = MakeScratch("moveowna", {}), b = MakeScratch("moveownb", {});
   const fs::path to = MakeScratch("moveownto", {});
   TwoWindows w(a, to);
+  w.a.form->SetBounds(0, 0, 630, 330);  // the second window's folder rows stay in sight
   if (!w.b.form->AcceptingDrops) w.b.form->ToggleDropAccept();
   using Files = std::map<std::string, std::string>;
+  // Dropped from the shell, dragged from the first window's file list (tagged) onto the
+  // second's, or the first moved dragged from the first window's folder list onto the second's.
+  enum tRoad { Drop, FileDrag, FolderDrag };
   struct Case {
     const char* what;
-    bool drag;                     // from the first window's file list (tagged), else dropped
+    tRoad road;
     std::vector<fs::path> moved;   // tagged or dropped
     fs::path into;                 // the second window's folder
     std::vector<tAnswer> answers;  // to the replace question
@@ -1254,7 +1258,7 @@ TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
     Files aAfter, bAfter, intoAfter;
   } cases[] = {
       {"two of one name dropped: No keeps the later one",
-       false,
+       Drop,
        {a / "rose.bmp", b / "rose.bmp"},
        to,
        {{'N', nullptr}},
@@ -1263,7 +1267,7 @@ TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
        {{"rose.bmp", "b rose"}},
        {{"rose.bmp", "a rose"}, {"x.jpg", "<folder>"}}},
       {"two of one name dropped: Yes (clicked) lets the later one replace the earlier",
-       false,
+       Drop,
        {a / "rose.bmp", b / "rose.bmp"},
        to,
        {{0, "&Yes"}},
@@ -1272,7 +1276,7 @@ TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
        {},
        {{"rose.bmp", "b rose"}, {"x.jpg", "<folder>"}}},
       {"one file dropped twice moves once, unasked",
-       false,
+       Drop,
        {a / "y.jpg", a / "y.jpg"},
        to,
        {},
@@ -1281,7 +1285,7 @@ TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
        {{"rose.bmp", "b rose"}},
        {{"x.jpg", "<folder>"}, {"y.jpg", "a y"}}},
       {"a file dragged onto a folder of its name stays, the other moves",
-       true,
+       FileDrag,
        {a / "x.jpg", a / "y.jpg"},
        to,
        {},
@@ -1290,7 +1294,7 @@ TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
        {{"rose.bmp", "b rose"}},
        {{"x.jpg", "<folder>"}, {"y.jpg", "a y"}}},
       {"a folder dropped into its own subfolder stays, the file moves",
-       false,
+       Drop,
        {a / "pics", a / "rose.bmp"},
        a / "pics" / "sub",
        {},
@@ -1298,6 +1302,15 @@ TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
        {{"pics", "<folder>"}, {"x.jpg", "a x"}, {"y.jpg", "a y"}},
        {{"rose.bmp", "b rose"}},
        {{"rose.bmp", "a rose"}}},
+      {"a folder dragged from the folder list into its own subfolder stays",
+       FolderDrag,
+       {a / "pics"},
+       a / "pics" / "sub",
+       {},
+       "'pics' was not moved: a folder cannot be moved into itself or into a folder inside it.",
+       {{"pics", "<folder>"}, {"rose.bmp", "a rose"}, {"x.jpg", "a x"}, {"y.jpg", "a y"}},
+       {{"rose.bmp", "b rose"}},
+       {}},
   };
   for (const Case& c : cases) {
     // (Emptied, not removed: a window showing a folder holds it.)
@@ -1312,6 +1325,7 @@ TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
     fs::create_directories(a / "pics" / "sub");
     fs::create_directories(to / "x.jpg");
     dialogtest::Pump();
+    w.a.form->Orvex_DirList1->Refresh();
     w.b.form->Orvex_DirList1->SetDirectory(c.into.string());
     for (Window* x : {&w.a, &w.b}) {
       x->form->Send(WM_FOLDER_CHANGED);
@@ -1323,7 +1337,7 @@ TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
     int asked = 0, extra = 0;
     std::string message;
     dialogtest::TDriver d;
-    if (c.drag) {
+    if (c.road == FileDrag) {
       TOrvex_FileList& source = w.a.Files();
       for (int i = 0; i < source.Count(); ++i) source.SetTag(i, kUntag);
       for (const fs::path& m : c.moved)
@@ -1332,7 +1346,28 @@ TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
           d, [&] { return OnRow(source, source.IndexOfName(c.moved[0].filename().string())); },
           [&] { return w.IntoB(); });
     }
-    d.Then(WaitStep(MenuUp)).Then(Once([] { testsupport::KeyStroke('M'); }));
+    if (c.road == FolderDrag) {
+      DragSteps(
+          d,
+          [&] {
+            TOrvex_DirList& dirs = *w.a.form->Orvex_DirList1;
+            return OnRow(dirs, FolderRow(dirs, c.moved[0]));
+          },
+          [&] {
+            TOrvex_DirList& dirs = *w.b.form->Orvex_DirList1;
+            return OnRow(dirs, FolderRow(dirs, c.into));
+          });
+      // "Move to...", and the folder proposed (the one under the drop) taken.
+      d.Then(WaitStep(MenuUp))
+          .Then(Once([] {
+            testsupport::KeyStroke(VK_DOWN);
+            testsupport::KeyStroke(VK_DOWN);
+            testsupport::KeyStroke(VK_RETURN);
+          }))
+          .Then([] { return dialogtest::PressButton("Select folder", "OK"); });
+    } else {
+      d.Then(WaitStep(MenuUp)).Then(Once([] { testsupport::KeyStroke('M'); }));
+    }
     AnswerSteps(d, c.answers, asked, extra, ended);
     // The message, once it is in front, read and closed with Enter; none is counted as extra.
     auto inFront = [] {
@@ -1351,7 +1386,7 @@ TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
       ++extra;
       return dialogtest::PressButton("Warning", "OK");
     });
-    if (!c.drag) PostShellDrop(*w.b.form, c.moved);
+    if (c.road == Drop) PostShellDrop(*w.b.form, c.moved);
     RunSteps(d);
     dialogtest::PumpUntil(ended, 10000);
     EXPECT_EQ(asked, static_cast<int>(c.answers.size())) << c.what;
