@@ -6,6 +6,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
+
 #include "foundation/SoundMessageDialog.h"
 #include "foundation/uFiles.h"
 #include "foundation/uFormat.h"
@@ -107,9 +109,79 @@ unsigned DeleteFilesFlags(const std::string& name, const std::vector<std::string
   return DeleteFlags(true, type);
 }
 
-bool DeleteFiles(const std::string& name, const std::vector<std::string>* list, bool recycle) {
-  return ShellFileOperation(name, list, nullptr, DeleteFilesFlags(name, list, recycle), kFoDelete) ==
-         0;
+namespace {
+bool ItemExists(const std::string& path) {
+  return Platform().ItemAttributes(path) != kNoFileAttributes;
+}
+
+// A question about one file: Yes, Yes to all, No, Cancel (or the box closed).
+tReplaceAnswer AskAboutFile(const std::string& question, const std::string& file, bool soundOn,
+                            const std::string& caption) {
+  const int answer = SoundMessageDlg(
+      Format(question, {ExtractFileName(file), RemoveBackslash(ExtractFilePath(file))}), mtWarning,
+      MsgDlgButtons({mbYes, mbYesToAll, mbNo, mbCancel}), soundOn, 0, caption);
+  switch (answer) {
+    case mrYes:
+      return raReplace;
+    case mrYesToAll:
+      return raReplaceAll;
+    case mrNo:
+      return raKeep;
+    default:
+      return raCancel;
+  }
+}
+
+// The question the shell of some systems asks before it deletes a read-only file. The file
+// list hands its current file by name alone: the question shows its folder too.
+tReplaceAnswer AskDeleteReadOnly(const std::string& file, bool soundOn) {
+  wchar_t full[4 * MAX_PATH] = {};
+  const DWORD size = GetFullPathNameW(Utf8ToWide(file).c_str(), 4 * MAX_PATH, full, nullptr);
+  return AskAboutFile("The file '%s' is read-only.\r%s\r\rDo you want to delete it anyway?",
+                      size > 0 && size < 4 * MAX_PATH ? WideToUtf8(full) : file, soundOn,
+                      "Confirm file delete");
+}
+
+// The shell stops at the first item it cannot delete and says nothing: the read-only files are
+// asked about, each item left is tried again on its own, and those that stay are named.
+void DeleteWhatTheShellLeft(const std::vector<std::string>& items, unsigned flags, bool soundOn) {
+  std::vector<std::string> left;
+  for (const std::string& item : items)
+    if (ItemExists(item)) left.push_back(item);
+  const tDeleteRetry retry = PlanDeleteRetry(
+      left, [soundOn](const std::string& file) { return AskDeleteReadOnly(file, soundOn); });
+  if (retry.Cancelled) return;
+  for (const std::string& file : retry.Unlock)
+    Platform().SetItemAttributes(file, Platform().ItemAttributes(file) & ~1u);
+  std::vector<std::pair<std::string, int>> stayed;
+  for (const std::string& item : retry.Items) {
+    const int result = ShellFileOperation(item, nullptr, nullptr, flags, kFoDelete);
+    // What the user kept, or declined now, stays by the user's choice.
+    if (result == 0 || result == ERROR_CANCELLED || !ItemExists(item) ||
+        std::find(retry.Kept.begin(), retry.Kept.end(), item) != retry.Kept.end())
+      continue;
+    stayed.emplace_back(item, result);
+  }
+  // A read-only file that stayed after all keeps its flag.
+  for (const std::string& file : retry.Unlock)
+    if (ItemExists(file)) Platform().SetItemAttributes(file, Platform().ItemAttributes(file) | 1u);
+  if (!stayed.empty())
+    SoundMessageDlg(DeleteRefusalText(stayed), mtError, MsgDlgButtons({mbOK}), soundOn, 0);
+}
+}  // namespace
+
+bool DeleteFiles(const std::string& name, const std::vector<std::string>* list, bool recycle,
+                 bool soundOn) {
+  const unsigned flags = DeleteFilesFlags(name, list, recycle);
+  const int result = ShellFileOperation(name, list, nullptr, flags, kFoDelete);
+  if (result == 0) return true;
+  const std::vector<std::string> items =
+      list && !list->empty() ? *list : std::vector<std::string>{name};
+  // A delete for good was confirmed once for all items: the retries ask no more.
+  if (result != ERROR_CANCELLED)
+    DeleteWhatTheShellLeft(items, recycle ? flags : kFofNoConfirmation, soundOn);
+  return std::any_of(items.begin(), items.end(),
+                     [](const std::string& item) { return !ItemExists(item); });
 }
 
 namespace {
@@ -132,22 +204,11 @@ int RenamingOperation(const std::string& name, const std::vector<std::string>* l
 }  // namespace
 
 tReplaceAnswer AskReplace(const std::string& target, bool soundOn) {
-  const int answer = SoundMessageDlg(
-      Format("This folder already contains a file called '%s'.\r%s\r\rDo you want to replace it?",
-             {ExtractFileName(target), RemoveBackslash(ExtractFilePath(target))}),
-      mtWarning, MsgDlgButtons({mbYes, mbYesToAll, mbNo, mbCancel}), soundOn, 0,
-      "Confirm file overwrite");
-  switch (answer) {
-    case mrYes:
-      return raReplace;
-    case mrYesToAll:
-      return raReplaceAll;
-    case mrNo:
-      return raKeep;
-    default:
-      return raCancel;
-  }
+  return AskAboutFile(
+      "This folder already contains a file called '%s'.\r%s\r\rDo you want to replace it?",
+      target, soundOn, "Confirm file overwrite");
 }
+
 bool MoveFiles(const std::string& name, const std::vector<std::string>* list,
                const std::string& destination, bool allowUndo, bool soundOn, int* kept) {
   // The shell of some systems replaces files by a move without a question: the program asks.
@@ -174,6 +235,9 @@ bool MoveFiles(const std::string& name, const std::vector<std::string>* list,
   }
   // A folder that held only what was moved goes too; one with a kept file stays.
   for (const std::string& folder : plan.LeftFolders) RemoveDirectoryW(Utf8ToWide(folder).c_str());
+  // The shell would have refused these without a word, and the rest with them.
+  if (!plan.Refused.empty())
+    SoundMessageDlg(MoveRefusalText(plan.Refused), mtWarning, MsgDlgButtons({mbOK}), soundOn, 0);
   return result == 0;
 }
 

@@ -27,14 +27,21 @@ unsigned NoConfirmFlag(const std::string& path);
 // lies on a local drive.
 unsigned DeleteFilesFlags(const std::string& name, const std::vector<std::string>* list,
                           bool recycle);
-bool DeleteFiles(const std::string& name, const std::vector<std::string>* list, bool recycle);
+// Recycles or deletes for good (the shell asks first where DeleteFilesFlags leaves its
+// question). An item the shell cannot remove is tried again on its own, a read-only file once
+// the user lets it go (asked in the message box, with its sound when soundOn), and a message
+// names each item that stays and why. True when any item is gone (for one item: when it is).
+bool DeleteFiles(const std::string& name, const std::vector<std::string>* list, bool recycle,
+                 bool soundOn = true);
 // The question asked before a file is replaced ("Confirm file overwrite": Yes, Yes to all, No,
 // Cancel), in the program's message box with its sound when soundOn.
 tReplaceAnswer AskReplace(const std::string& target, bool soundOn);
 // Before the shell moves anything, each file that the move would replace is asked about in the
 // message box (Yes, Yes to all, No, Cancel; with its sound when soundOn): No leaves that file
 // where it is and the move goes on, Cancel moves nothing. kept (when given) counts the files
-// left. False when the shell failed or the user cancelled.
+// left. Items the shell would refuse (a file onto a folder, a folder into itself) stay where
+// they are, the rest moves, and a message names each one and why. False when the shell failed
+// or the user cancelled.
 bool MoveFiles(const std::string& name, const std::vector<std::string>* list,
                const std::string& destination, bool allowUndo, bool soundOn,
                int* kept = nullptr);

@@ -120,51 +120,62 @@ std::vector<std::string> FolderItems(const std::string& folder) {
   return items;
 }
 
+// The part of a path below a folder ("" for the folder itself); false when it lies elsewhere.
+bool Below(const std::string& path, const std::string& folder, std::string& rest) {
+  const std::string f = RemoveBackslash(folder), p = RemoveBackslash(path);
+  if (p.size() < f.size() || Platform().CompareTextLocale(p.substr(0, f.size()), f) != 0)
+    return false;
+  if (p.size() == f.size()) {
+    rest.clear();
+    return true;
+  }
+  if (p[f.size()] != '\\' && p[f.size()] != '/') return false;
+  rest = p.substr(f.size());
+  return true;
+}
+
 class tMovePlanner {
  public:
   tMovePlanner(const std::function<tReplaceAnswer(const std::string&)>& ask) : ask_(ask) {}
 
-  // Asks about every file the move of one item would replace.
-  void Ask(const std::string& from, const std::string& to, int depth) {
+  // Asks about every file the move of one item would replace, and lays down the steps that
+  // move all but the kept and refused ones: folders that merge are taken apart down to what is
+  // free or let go at the target.
+  void Plan(const std::string& from, const std::string& to, int depth) {
+    // An item already at its target stays as it is.
     if (plan.Cancelled || SamePath(from, to)) return;
     const uint32_t source = Platform().ItemAttributes(from);
-    const uint32_t target = Platform().ItemAttributes(to);
-    if (source == kNoFileAttributes || target == kNoFileAttributes) return;
-    // A file against a folder replaces nothing: the shell refuses.
-    if (IsFolder(source) != IsFolder(target)) return;
+    if (source == kNoFileAttributes) return;
+    std::string rest;
+    if (IsFolder(source) && Below(to, from, rest)) return Refuse(from, to, mrIntoItself);
+    const uint32_t target = TargetAttributes(to);
+    if (target == kNoFileAttributes) return Place(from, to);
     meets_ = true;
+    if (IsFolder(source) != IsFolder(target))
+      return Refuse(from, to, IsFolder(target) ? mrFolderThere : mrFileThere);
     if (Merges(source, target, depth)) {
       for (const std::string& item : FolderItems(from))
-        Ask(item, JoinPath(to, ExtractFileName(item)), depth + 1);
+        Plan(item, JoinPath(to, ExtractFileName(item)), depth + 1);
+      plan.LeftFolders.push_back(from);
       return;
     }
     const tReplaceAnswer answer = all_ ? raReplace : ask_(to);
     if (answer == raReplaceAll) all_ = true;
-    if (answer == raKeep) {
-      kept_.insert(from);
+    if (answer == raCancel) {
+      plan.Cancelled = true;
+    } else if (answer == raKeep) {
       ++plan.Kept;
+    } else {
+      Place(from, to);
     }
-    if (answer == raCancel) plan.Cancelled = true;
-  }
-
-  // The steps that move all but the kept files: folders that merge are taken apart down to
-  // what is free or let go at the target.
-  void Build(const std::string& from, const std::string& to, int depth) {
-    // An item already at its target stays as it is.
-    if (kept_.count(from) || SamePath(from, to)) return;
-    if (Merges(Platform().ItemAttributes(from), Platform().ItemAttributes(to), depth)) {
-      for (const std::string& item : FolderItems(from))
-        Build(item, JoinPath(to, ExtractFileName(item)), depth + 1);
-      plan.LeftFolders.push_back(from);
-      return;
-    }
-    plan.Steps.push_back({from, to});
   }
 
   // Where nothing meets an item of its name the move goes as it was given. Otherwise it goes
   // item by item, each to its own target: the shell of some systems moves nothing of a list
-  // with a file to replace, and leaves a folder that meets one of its name where it is.
+  // with a file to replace (or one it refuses), and leaves a folder that meets one of its name
+  // where it is.
   bool AsGiven() const { return !meets_; }
+  void Meets() { meets_ = true; }
   tMovePlan plan;
 
  private:
@@ -173,8 +184,20 @@ class tMovePlanner {
     return IsFolder(source) && IsFolder(target) && (source & kFaReparsePoint) == 0 &&
            depth < kMaxMergeDepth;
   }
+  // What is at a target once the steps before it have run: what an earlier step brings there
+  // (or into a folder it brings), else what is on the disk.
+  uint32_t TargetAttributes(const std::string& to) const {
+    std::string rest;
+    for (auto step = plan.Steps.rbegin(); step != plan.Steps.rend(); ++step)
+      if (Below(to, step->To, rest)) return Platform().ItemAttributes(step->From + rest);
+    return Platform().ItemAttributes(to);
+  }
+  void Place(const std::string& from, const std::string& to) { plan.Steps.push_back({from, to}); }
+  void Refuse(const std::string& from, const std::string& to, tMoveRefusalReason why) {
+    plan.Refused.push_back({from, to, why});
+    meets_ = true;
+  }
   const std::function<tReplaceAnswer(const std::string&)>& ask_;
-  std::set<std::string> kept_;
   bool all_ = false, meets_ = false;
 };
 }  // namespace
@@ -183,18 +206,134 @@ tMovePlan PlanMove(const std::vector<std::string>& items, const std::string& des
                    const std::function<tReplaceAnswer(const std::string& target)>& ask) {
   // Into a folder each item keeps its name; one item may also be moved to a new name.
   const bool intoFolder = IsFolder(Platform().ItemAttributes(destination));
-  std::vector<tMoveStep> moves;
-  for (const std::string& item : items) {
+  // One item listed twice (two masks that find one file) moves once.
+  std::vector<std::string> once;
+  for (const std::string& item : items)
+    if (std::none_of(once.begin(), once.end(),
+                     [&](const std::string& o) { return SamePath(o, item); }))
+      once.push_back(item);
+  tMovePlanner planner(ask);
+  if (once.size() < items.size()) planner.Meets();
+  for (const std::string& item : once) {
     const std::string name = ExtractFileName(RemoveBackslash(item));
     if (intoFolder && !name.empty())
-      moves.push_back({item, JoinPath(destination, name)});
-    else if (!intoFolder && items.size() == 1)
-      moves.push_back({item, destination});
+      planner.Plan(item, JoinPath(destination, name), 0);
+    else if (!intoFolder && once.size() == 1)
+      planner.Plan(item, destination, 0);
   }
-  tMovePlanner planner(ask);
-  for (const tMoveStep& m : moves) planner.Ask(m.From, m.To, 0);
-  if (planner.plan.Cancelled || planner.AsGiven()) return planner.plan;
-  planner.plan.AsGiven = false;
-  for (const tMoveStep& m : moves) planner.Build(m.From, m.To, 0);
-  return planner.plan;
+  tMovePlan plan = std::move(planner.plan);
+  plan.AsGiven = plan.Cancelled || planner.AsGiven();
+  if (plan.AsGiven) {
+    plan.Steps.clear();
+    plan.LeftFolders.clear();
+    if (plan.Cancelled) plan.Refused.clear();
+  }
+  return plan;
+}
+
+std::string MoveRefusalText(const std::vector<tMoveRefusal>& refused) {
+  std::string text;
+  for (const tMoveRefusal& r : refused) {
+    const std::string there = RemoveBackslash(ExtractFilePath(r.Target));
+    std::string why;
+    switch (r.Why) {
+      case mrFolderThere:
+        why = Format("there is a folder of this name in %s", {there});
+        break;
+      case mrFileThere:
+        why = Format("there is a file of this name in %s", {there});
+        break;
+      case mrIntoItself:
+        why = "a folder cannot be moved into itself or into a folder inside it";
+        break;
+    }
+    if (!text.empty()) text += "\r";
+    text += Format("'%s' was not moved: %s.", {ExtractFileName(RemoveBackslash(r.Item)), why});
+  }
+  return text;
+}
+
+namespace {
+constexpr uint32_t kFaReadOnly = 1;
+
+class tDeleteRetryPlanner {
+ public:
+  explicit tDeleteRetryPlanner(const std::function<tReplaceAnswer(const std::string&)>& ask)
+      : ask_(ask) {}
+
+  // False when a read-only file in the item is kept (or the user stopped).
+  bool LetGo(const std::string& item, int depth) {
+    const uint32_t attributes = Platform().ItemAttributes(item);
+    if (attributes == kNoFileAttributes) return true;
+    if (IsFolder(attributes)) {
+      // A linked folder goes as one item: its link, not what it points to.
+      if ((attributes & kFaReparsePoint) != 0 || depth >= kMaxMergeDepth) return true;
+      bool all = true;
+      for (const std::string& inside : FolderItems(item)) {
+        if (!LetGo(inside, depth + 1)) all = false;
+        if (retry.Cancelled) return false;
+      }
+      if (!all) retry.Kept.push_back(item);
+      return all;
+    }
+    if ((attributes & kFaReadOnly) == 0) return true;
+    const tReplaceAnswer answer = all_ ? raReplace : ask_(item);
+    if (answer == raReplaceAll) all_ = true;
+    if (answer == raCancel) retry.Cancelled = true;
+    if (answer == raCancel || answer == raKeep) {
+      retry.Kept.push_back(item);
+      return false;
+    }
+    retry.Unlock.push_back(item);
+    return true;
+  }
+  tDeleteRetry retry;
+
+ private:
+  const std::function<tReplaceAnswer(const std::string&)>& ask_;
+  bool all_ = false;
+};
+}  // namespace
+
+tDeleteRetry PlanDeleteRetry(const std::vector<std::string>& left,
+                             const std::function<tReplaceAnswer(const std::string& file)>& ask) {
+  tDeleteRetryPlanner planner(ask);
+  for (const std::string& item : left) {
+    const bool all = planner.LetGo(item, 0);
+    if (planner.retry.Cancelled) {
+      tDeleteRetry stopped;
+      stopped.Cancelled = true;
+      return stopped;
+    }
+    // A folder with a kept file still goes in part: all but that file.
+    if (all || IsFolder(Platform().ItemAttributes(item))) planner.retry.Items.push_back(item);
+  }
+  return planner.retry;
+}
+
+std::string DeleteRefusalText(const std::vector<std::pair<std::string, int>>& stayed) {
+  std::string text;
+  for (const auto& [item, code] : stayed) {
+    std::string why;
+    switch (code) {
+      case 5:  // access denied
+        why = "access is denied";
+        break;
+      case 19:  // write protected
+        why = "the disk is write-protected";
+        break;
+      case 32:  // sharing violation
+      case 33:  // lock violation
+        why = "it is in use by another program";
+        break;
+      case 145:  // folder not empty
+        why = "something in it could not be deleted";
+        break;
+      default:
+        why = Format("error %d", {code});
+    }
+    if (!text.empty()) text += "\r";
+    text += Format("'%s' was not deleted: %s.", {ExtractFileName(RemoveBackslash(item)), why});
+  }
+  return text;
 }

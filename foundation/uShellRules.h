@@ -53,6 +53,17 @@ enum tReplaceAnswer { raReplace, raReplaceAll, raKeep, raCancel };
 struct tMoveStep {
   std::string From, To;
 };
+// Why an item of a move stays where it is without a question: the shell would refuse it, and
+// with it every other item of the list.
+enum tMoveRefusalReason {
+  mrFolderThere,  // a file onto a folder of its name
+  mrFileThere,    // a folder onto a file of its name
+  mrIntoItself,   // a folder into itself or into a folder inside it
+};
+struct tMoveRefusal {
+  std::string Item, Target;
+  tMoveRefusalReason Why;
+};
 // A move once every file it would replace has been asked about.
 struct tMovePlan {
   bool Cancelled = false;
@@ -63,10 +74,31 @@ struct tMovePlan {
   std::vector<tMoveStep> Steps;
   std::vector<std::string> LeftFolders;
   int Kept = 0;  // files left where they were
+  std::vector<tMoveRefusal> Refused;  // items left out, to be named to the user
 };
 // The move of the items into the destination folder (or, for one item, to the destination as
 // its new name when that is no folder). Each file that exists at its target is asked about in
-// turn, also those in a folder that merges into one of its name; a file that is its own target,
-// and a file against a folder, replace nothing. Keep leaves the file where it is, Cancel stops.
+// turn, also those in a folder that merges into one of its name, and those whose target an
+// earlier item of the list takes; a file that is its own target replaces nothing, and an item
+// listed twice moves once. Keep leaves the file where it is, Cancel stops. A file against a
+// folder (either way) and a folder into itself are refused, and the rest moves.
 tMovePlan PlanMove(const std::vector<std::string>& items, const std::string& destination,
                    const std::function<tReplaceAnswer(const std::string& target)>& ask);
+// What the user is told of the items a move left out: one line for each, naming it and why.
+std::string MoveRefusalText(const std::vector<tMoveRefusal>& refused);
+
+// A delete the shell stopped at an item it could not remove (it leaves that item and those
+// after it, and says nothing): what to try again, item by item. A read-only file (also one
+// inside a folder) is asked about first (Yes deletes it once its flag is cleared, Yes to all,
+// No keeps it, Cancel stops).
+struct tDeleteRetry {
+  bool Cancelled = false;
+  std::vector<std::string> Items;   // to be deleted again, each on its own
+  std::vector<std::string> Unlock;  // read-only files let go: their flag is cleared first
+  std::vector<std::string> Kept;    // read-only files kept, and the folders that hold one
+};
+tDeleteRetry PlanDeleteRetry(const std::vector<std::string>& left,
+                             const std::function<tReplaceAnswer(const std::string& file)>& ask);
+// What the user is told of the items a delete left where they were, with the system's error
+// code of each: one line for each, naming it and why.
+std::string DeleteRefusalText(const std::vector<std::pair<std::string, int>>& stayed);

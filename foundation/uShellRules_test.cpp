@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/uFiles.h"
+#include "foundation/uPlatform.h"
 #include "tests/TestSupport.h"
 
 TEST(ShellRules, ErrorTexts) {
@@ -164,11 +165,13 @@ TEST(ShellRules, AMoveAsksAboutEachFileItWouldReplace) {
       continue;
     }
     // Every other file goes to its place; folders that merge are taken apart, also when all
-    // is replaced, and a folder that does not (pics\only) goes whole.
+    // is replaced, and a folder that does not (pics\only) goes whole. The file against a
+    // folder of its name stays.
+    ASSERT_EQ(plan.Refused.size(), 1u) << c.what;
+    EXPECT_EQ(plan.Refused[0].Item, in(from, "x")) << c.what;
     std::vector<tMoveStep> expected = {
         {in(from, "a.txt"), toA},
         {in(from, "b.txt"), in(to, "b.txt")},
-        {in(from, "x"), in(to, "x")},
         {in(fromPics, "p1.gif"), toP1},
         {in(fromPics, "p2.gif"), in(toPics, "p2.gif")},
         {in(in(fromPics, "deep"), "d.gif"), toD},
@@ -214,4 +217,203 @@ TEST(ShellRules, AMoveAsksAboutEachFileItWouldReplace) {
   EXPECT_EQ(asked, std::vector<std::string>{toA});
   EXPECT_EQ(plan.Kept, 1);
   EXPECT_TRUE(plan.Steps.empty());
+}
+
+// Items of one move that meet each other, or that the shell would refuse: a target an earlier
+// item takes is asked about as a file there; an item listed twice moves once; a file onto a
+// folder of its name, a folder onto a file and a folder into itself are left out, named, while
+// the rest moves.
+TEST(ShellRules, AMoveMeetsItsOwnItemsAndLeavesOutWhatTheShellRefuses) {
+  namespace fs = std::filesystem;
+  const fs::path dir = testsupport::ScratchDir("plan_move_own");
+  for (const char* f : {"a/rose.jpg", "b/rose.jpg", "a/x.jpg", "a/y.jpg", "a/note/n.txt",
+                        "a/pics/sub/s.gif", "a/pics/p.gif", "b/pics/p.gif", "b/pics/q.gif"}) {
+    fs::create_directories((dir / f).parent_path());
+    Touch(dir / f);
+  }
+  fs::create_directories(dir / "to" / "x.jpg");  // a folder where a file of its name comes
+  Touch(dir / "to" / "note");                    // a file where a folder of its name comes
+  auto in = [&](const std::string& rel) {
+    std::string p = rel;
+    std::replace(p.begin(), p.end(), '/', '\\');
+    return JoinPath(dir.string(), p);
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> items;
+    std::string destination;
+    std::vector<std::pair<std::string, tReplaceAnswer>> answers;  // by target, in turn
+    std::vector<std::pair<std::string, std::string>> steps;
+    int kept;
+    std::vector<std::pair<std::string, tMoveRefusalReason>> refused;
+    std::vector<std::string> left;
+  } cases[] = {
+      {"two of one name: No keeps the later one",
+       {in("a/rose.jpg"), in("b/rose.jpg")},
+       in("to"),
+       {{in("to/rose.jpg"), raKeep}},
+       {{in("a/rose.jpg"), in("to/rose.jpg")}},
+       1,
+       {},
+       {}},
+      {"two of one name: Yes lets the later one replace the earlier",
+       {in("a/rose.jpg"), in("b/rose.jpg")},
+       in("to"),
+       {{in("to/rose.jpg"), raReplace}},
+       {{in("a/rose.jpg"), in("to/rose.jpg")}, {in("b/rose.jpg"), in("to/rose.jpg")}},
+       0,
+       {},
+       {}},
+      {"one item twice moves once, unasked",
+       {in("a/rose.jpg"), in("a/y.jpg"), in("a/rose.jpg")},
+       in("to"),
+       {},
+       {{in("a/rose.jpg"), in("to/rose.jpg")}, {in("a/y.jpg"), in("to/y.jpg")}},
+       0,
+       {},
+       {}},
+      {"two folders of one name: the later merges into the earlier",
+       {in("a/pics"), in("b/pics")},
+       in("to"),
+       {{in("to/pics/p.gif"), raKeep}},
+       {{in("a/pics"), in("to/pics")}, {in("b/pics/q.gif"), in("to/pics/q.gif")}},
+       1,
+       {},
+       {in("b/pics")}},
+      {"a file onto a folder of its name is left out, the other file moves",
+       {in("a/x.jpg"), in("a/y.jpg")},
+       in("to"),
+       {},
+       {{in("a/y.jpg"), in("to/y.jpg")}},
+       0,
+       {{in("a/x.jpg"), mrFolderThere}},
+       {}},
+      {"a folder onto a file of its name",
+       {in("a/note"), in("a/rose.jpg")},
+       in("to"),
+       {},
+       {{in("a/rose.jpg"), in("to/rose.jpg")}},
+       0,
+       {{in("a/note"), mrFileThere}},
+       {}},
+      {"a folder into its own subfolder",
+       {in("a/pics"), in("a/y.jpg")},
+       in("a/pics/sub"),
+       {},
+       {{in("a/y.jpg"), in("a/pics/sub/y.jpg")}},
+       0,
+       {{in("a/pics"), mrIntoItself}},
+       {}},
+      {"a folder onto itself",
+       {in("a/pics")},
+       in("a/pics"),
+       {},
+       {},
+       0,
+       {{in("a/pics"), mrIntoItself}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    size_t asked = 0;
+    const tMovePlan plan = PlanMove(c.items, c.destination, [&](const std::string& target) {
+      if (asked < c.answers.size() && c.answers[asked].first == target)
+        return c.answers[asked++].second;
+      ADD_FAILURE() << c.what << ": asked about " << target;
+      return raCancel;
+    });
+    EXPECT_EQ(asked, c.answers.size()) << c.what;
+    EXPECT_FALSE(plan.AsGiven || plan.Cancelled) << c.what;
+    std::vector<std::pair<std::string, std::string>> steps;
+    for (const tMoveStep& s : plan.Steps) steps.emplace_back(s.From, s.To);
+    EXPECT_EQ(steps, c.steps) << c.what;
+    EXPECT_EQ(plan.Kept, c.kept) << c.what;
+    std::vector<std::pair<std::string, tMoveRefusalReason>> refused;
+    for (const tMoveRefusal& r : plan.Refused) refused.emplace_back(r.Item, r.Why);
+    EXPECT_EQ(refused, c.refused) << c.what;
+    EXPECT_EQ(plan.LeftFolders, c.left) << c.what;
+  }
+  // Each item left out is named with its reason, one line each.
+  EXPECT_EQ(MoveRefusalText({{"C:\\a\\x.jpg", "C:\\to\\x.jpg", mrFolderThere},
+                             {"C:\\a\\note\\", "C:\\to\\note", mrFileThere},
+                             {"C:\\a\\pics", "C:\\a\\pics\\sub\\pics", mrIntoItself}}),
+            "'x.jpg' was not moved: there is a folder of this name in C:\\to.\r"
+            "'note' was not moved: there is a file of this name in C:\\to.\r"
+            "'pics' was not moved: a folder cannot be moved into itself or into a folder "
+            "inside it.");
+}
+
+// What a delete tries again once the shell stopped: each item left, a read-only file (also one
+// inside a folder) only when the user lets it go; a folder with a kept file still goes in part.
+TEST(ShellRules, ADeleteTheShellStoppedIsTriedAgainItemByItem) {
+  namespace fs = std::filesystem;
+  const fs::path dir = testsupport::ScratchDir("plan_delete");
+  for (const char* f :
+       {"busy.txt", "memo.txt", "note.txt", "pic1.jpg", "album/ro.gif", "album/p.gif"})
+    fs::create_directories((dir / f).parent_path()), Touch(dir / f);
+  auto in = [&](std::string rel) {
+    std::replace(rel.begin(), rel.end(), '/', '\\');
+    return JoinPath(dir.string(), rel);
+  };
+  for (const char* f : {"memo.txt", "note.txt", "album/ro.gif"})
+    ASSERT_TRUE(Platform().SetItemAttributes(in(f), 1)) << f;
+  ASSERT_TRUE(Platform().ItemAttributes(in("note.txt")) & 1);
+  const std::vector<std::string> left = {in("busy.txt"), in("memo.txt"), in("note.txt"),
+                                         in("album"), in("pic1.jpg")};
+  using Strings = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, tReplaceAnswer>> answers;  // in turn
+    bool cancelled;
+    Strings items, unlock, kept;
+  } cases[] = {
+      {"each let go",
+       {{in("memo.txt"), raReplace}, {in("note.txt"), raReplace}, {in("album/ro.gif"), raReplace}},
+       false,
+       left,
+       {in("memo.txt"), in("note.txt"), in("album/ro.gif")},
+       {}},
+      {"Yes to all at the first",
+       {{in("memo.txt"), raReplaceAll}},
+       false,
+       left,
+       {in("memo.txt"), in("note.txt"), in("album/ro.gif")},
+       {}},
+      {"one kept, and the one in the folder",
+       {{in("memo.txt"), raReplace}, {in("note.txt"), raKeep}, {in("album/ro.gif"), raKeep}},
+       false,
+       {in("busy.txt"), in("memo.txt"), in("album"), in("pic1.jpg")},
+       {in("memo.txt")},
+       {in("note.txt"), in("album/ro.gif"), in("album")}},
+      {"Cancel tries nothing again",
+       {{in("memo.txt"), raReplace}, {in("note.txt"), raCancel}},
+       true,
+       {},
+       {},
+       {}},
+  };
+  for (const Case& c : cases) {
+    size_t asked = 0;
+    const tDeleteRetry retry = PlanDeleteRetry(left, [&](const std::string& file) {
+      if (asked < c.answers.size() && c.answers[asked].first == file)
+        return c.answers[asked++].second;
+      ADD_FAILURE() << c.what << ": asked about " << file;
+      return raCancel;
+    });
+    EXPECT_EQ(asked, c.answers.size()) << c.what;
+    EXPECT_EQ(retry.Cancelled, c.cancelled) << c.what;
+    EXPECT_EQ(retry.Items, c.items) << c.what;
+    EXPECT_EQ(retry.Unlock, c.unlock) << c.what;
+    EXPECT_EQ(retry.Kept, c.kept) << c.what;
+  }
+  // Each item that stays is named with the reason its error code gives.
+  EXPECT_EQ(DeleteRefusalText({{"C:\\a\\busy.txt", 32},
+                               {"C:\\a\\album\\", 145},
+                               {"C:\\a\\x.txt", 5},
+                               {"A:\\y.txt", 19},
+                               {"C:\\a\\z.txt", 1117}}),
+            "'busy.txt' was not deleted: it is in use by another program.\r"
+            "'album' was not deleted: something in it could not be deleted.\r"
+            "'x.txt' was not deleted: access is denied.\r"
+            "'y.txt' was not deleted: the disk is write-protected.\r"
+            "'z.txt' was not deleted: error 1117.");
 }

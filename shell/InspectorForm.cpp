@@ -361,7 +361,9 @@ void TInspectorForm::PopupAt(POINT screen) {
 void TInspectorForm::DeleteSelected(bool recycle) {
   const int i = ListBox->ItemIndex();
   if (i < 0 || Busy || !FileCommands()) return;
-  if (!DeleteFiles(Folder + NameOf(i), nullptr, recycle)) return;
+  if (!DeleteFiles(Folder + NameOf(i), nullptr, recycle,
+                   ViewerForm ? ViewerForm->MessageSounds : true))
+    return;
   AnimationTimer->SetEnabled(false);
   Decoder.reset();
   Picture.reset();

@@ -3,6 +3,7 @@
 // folder the user confirms), and files dragged onto the Scripts button.
 #include <windows.h>
 
+#include "foundation/SoundMessageDialog.h"
 #include "foundation/uFiles.h"
 #include "foundation/uShell.h"
 #include "framework/DragDrop.h"
@@ -146,7 +147,14 @@ void TViewerForm::CopyOrMoveToFolder(bool copy) {
   if (!ExecuteSelectFolder(this, DropPoint, copy ? "Copy" : "Move", destination,
                            FolderDropText(kind, 0, folder)))
     return;
-  if (!FolderDropAllowed(folder, destination, !copy)) return;
+  if (!FolderDropAllowed(folder, destination, !copy)) {
+    // The shell would refuse a folder moved into itself without a word: the user is told.
+    if (!copy && FolderIntoItself(folder, destination))
+      SoundMessageDlg(
+          MoveRefusalText({{folder, JoinPath(destination, ExtractFileName(folder)), mrIntoItself}}),
+          mtWarning, MsgDlgButtons({mbOK}), MessageSoundsOn(), 0);
+    return;
+  }
   const bool done = copy ? CopyFileRenaming(folder, destination)
                          : MoveFileRenaming(folder, destination, MoveAllowsUndo(folder, destination));
   if (!done) return;

@@ -218,8 +218,10 @@ void TViewerForm::popupClick(TMenuItem* item) {
     case 10: {
       std::vector<std::string> names;
       if (allTagged->Checked) names = FullNames(list.GetTaggedSelection());
-      const bool ok = names.empty() ? DeleteFiles(current, nullptr, tag == 9)
-                                    : DeleteFiles(current, &names, tag == 9);
+      const bool sound = ViewerForm ? ViewerForm->MessageSounds : true;
+      // Also when some of them stayed: the list shows what went.
+      const bool ok = names.empty() ? DeleteFiles(current, nullptr, tag == 9, sound)
+                                    : DeleteFiles(current, &names, tag == 9, sound);
       if (ok) Post(WM_FOLDER_CHANGED);
       break;
     }

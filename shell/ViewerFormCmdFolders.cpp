@@ -90,7 +90,9 @@ void FolderCommand(TViewerForm& form, int tag) {
     case 2:
     case 3:
       if (!BelowCurrent(form, index)) break;
-      if (!DeleteFiles(RemoveBackslash(path), nullptr, tag == 2)) break;
+      if (!DeleteFiles(RemoveBackslash(path), nullptr, tag == 2,
+                       ViewerForm ? ViewerForm->MessageSounds : true))
+        break;
       // No pass ever runs on a folder that is gone: its records are purged now.
       if (form.ThumbView) {
         form.ThumbView->PurgeFolder(RemoveBackslash(path));

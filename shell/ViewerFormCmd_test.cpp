@@ -1047,6 +1047,358 @@ TEST(ViewerFormDrag, MovesAskBeforeReplacingAFile) {
   EXPECT_EQ(ReadText(to / "Copy of pics" / "rose.bmp"), "new rose");
 }
 
+// A delete the system refuses is not silent: a read-only file is asked about by name (Yes
+// deletes it, Yes to all the others too, No and Cancel keep it, read-only still), the rest
+// goes, and a file that stays for another reason (held open) is named with why, after a
+// delete for good and after recycling alike.
+TEST(ViewerFormCommands, ADeleteTheSystemRefusesAsksOrSaysWhy) {
+  using testsupport::LeftStep;
+  using testsupport::MoveStep;
+  using testsupport::WaitStep;
+  const fs::path dir = MakeScratch("delrefused", {});
+  const char* const kConfirmReadOnly = "Confirm file delete";
+  struct Case {
+    const char* what;
+    bool shift;
+    std::vector<const char*> readOnly, tagged;  // none tagged: the current file alone
+    const char* current;
+    bool held;                                          // busy.txt held open, as by another program
+    std::vector<std::pair<const char*, WORD>> answers;  // the read-only question, by name
+    std::string message;                                // '' none
+    std::set<std::string> after;
+  } cases[] = {
+      {"for good: a read-only file let go",
+       true,
+       {"note.txt"},
+       {"note.txt", "pic1.jpg"},
+       "note.txt",
+       false,
+       {{"note.txt", 'Y'}},
+       "",
+       {"busy.txt", "memo.txt", "other.txt"}},
+      {"for good: a read-only file kept",
+       true,
+       {"note.txt"},
+       {"note.txt", "pic1.jpg"},
+       "pic1.jpg",
+       false,
+       {{"note.txt", 'N'}},
+       "",
+       {"busy.txt", "memo.txt", "note.txt", "other.txt"}},
+      {"for good: one read-only file alone, Cancel",
+       true,
+       {"note.txt"},
+       {},
+       "note.txt",
+       false,
+       {{"note.txt", VK_ESCAPE}},
+       "",
+       {"busy.txt", "memo.txt", "note.txt", "other.txt", "pic1.jpg"}},
+      {"for good: Yes to all read-only files",
+       true,
+       {"memo.txt", "note.txt"},
+       {"memo.txt", "note.txt", "pic1.jpg"},
+       "note.txt",
+       false,
+       {{"memo.txt", 'A'}},
+       "",
+       {"busy.txt", "other.txt"}},
+      {"for good: a file in use stays, named",
+       true,
+       {},
+       {"busy.txt", "pic1.jpg"},
+       "busy.txt",
+       true,
+       {},
+       "'busy.txt' was not deleted: it is in use by another program.",
+       {"busy.txt", "memo.txt", "note.txt", "other.txt"}},
+      {"recycled: a file in use stays, named",
+       false,
+       {},
+       {"busy.txt", "pic1.jpg"},
+       "pic1.jpg",
+       true,
+       {},
+       "'busy.txt' was not deleted: it is in use by another program.",
+       {"busy.txt", "memo.txt", "note.txt", "other.txt"}},
+      {"recycled: a read-only file goes with the others, unasked",
+       false,
+       {"note.txt"},
+       {"note.txt", "pic1.jpg"},
+       "note.txt",
+       false,
+       {},
+       "",
+       {"busy.txt", "memo.txt", "other.txt"}},
+  };
+  Window w(dir);
+  for (const Case& c : cases) {
+    for (const auto& e : fs::directory_iterator(dir)) {
+      SetFileAttributesW(e.path().wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+      fs::remove_all(e.path());
+    }
+    for (const char* n : {"busy.txt", "memo.txt", "note.txt", "other.txt", "pic1.jpg"})
+      testsupport::WriteFile(dir / n, std::vector<uint8_t>(10, 'x'));
+    for (const char* n : c.readOnly)
+      SetFileAttributesW((dir / n).wstring().c_str(), FILE_ATTRIBUTE_READONLY);
+    HANDLE held = c.held ? CreateFileW((dir / "busy.txt").wstring().c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)
+                         : INVALID_HANDLE_VALUE;
+    w.form->Send(WM_FOLDER_CHANGED);
+    dialogtest::PumpUntil([&] { return w.form->ThumbState() == 0 && w.Files().Count() == 5; });
+    ASSERT_EQ(w.Files().Count(), 5) << c.what;
+    for (const char* n : c.tagged) w.Files().SetTag(w.Files().IndexOfName(n), kTag);
+    w.Select(c.current);
+
+    auto ended = [&] { return Names(dir) == c.after; };
+    auto inFront = [](const char* caption) {
+      HWND box = dialogtest::FindForm(caption);
+      return box && GetForegroundWindow() == box ? box : nullptr;
+    };
+    std::vector<std::string> asked;
+    std::string message;
+    int extra = 0;
+    dialogtest::TDriver d;
+    d.Then(Once([&] {
+      if (c.shift)
+        testsupport::KeyStrokeWith(VK_SHIFT, VK_DELETE);
+      else
+        testsupport::KeyStroke(VK_DELETE);
+    }));
+    if (c.shift) {
+      // The shell's own question, answered Yes by a click.
+      auto down = LeftStep(true), up = LeftStep(false);
+      d.Then(WaitStep([&] { return inFront(kConfirmDelete) != nullptr; }, 20000))
+          .Then(MoveStep([&] {
+            return testsupport::CentreOf(
+                dialogtest::FindChild(dialogtest::FindForm(kConfirmDelete), L"Button", "&Yes"));
+          }))
+          .Then(down)
+          .Then(up)
+          .Then(WaitStep([] { return !dialogtest::FindForm(kConfirmDelete); }, 5000));
+    }
+    for (const auto& [name, key] : c.answers) {
+      const std::string n = name;
+      const WORD k = key;
+      d.Then(WaitStep([&inFront, kConfirmReadOnly] { return inFront(kConfirmReadOnly) != nullptr; },
+                      20000))
+          .Then([&, n, k] {
+            const std::string text = dialogtest::MessageText(inFront(kConfirmReadOnly));
+            // The file by name, and its folder.
+            const bool named = text.find("'" + n + "'") != std::string::npos &&
+                               text.find(dir.string()) != std::string::npos;
+            asked.push_back(named ? n : text);
+            if (asked.size() == 1)
+              dialogtest::Screenshot(inFront(kConfirmReadOnly), "delete-read-only-question");
+            testsupport::KeyStroke(k);
+            return true;
+          })
+          .Then(WaitStep([kConfirmReadOnly] { return !dialogtest::FindForm(kConfirmReadOnly); },
+                         5000));
+    }
+    if (!c.message.empty()) {
+      d.Then(WaitStep([&] { return inFront("Error") != nullptr; }, 20000)).Then([&] {
+        message = dialogtest::MessageText(inFront("Error"));
+        dialogtest::Screenshot(inFront("Error"), "delete-not-deleted-message");
+        testsupport::KeyStroke(VK_RETURN);
+        return true;
+      });
+    }
+    // Then no box more (one that comes is counted and closed).
+    d.Then(WaitStep([&] { return (ended() && !inFront("Error")) || inFront(kConfirmReadOnly); },
+                    10000))
+        .Then([&] {
+          for (const char* caption : {kConfirmReadOnly, "Error"}) {
+            if (!dialogtest::FindForm(caption)) continue;
+            ++extra;
+            return dialogtest::PressButton(caption, caption == kConfirmReadOnly ? "Cancel" : "OK");
+          }
+          return true;
+        });
+    d.Start();
+    d.WaitFinished();
+    dialogtest::PumpUntil(ended, 10000);
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    EXPECT_FALSE(d.TimedOut()) << c.what;
+    std::vector<std::string> expected;
+    for (const auto& [name, key] : c.answers) expected.push_back(name);
+    EXPECT_EQ(asked, expected) << c.what;
+    EXPECT_EQ(message, c.message) << c.what;
+    EXPECT_EQ(extra, 0) << c.what;
+    EXPECT_EQ(Names(dir), c.after) << c.what;
+    // What stays read-only stays so.
+    for (const char* n : c.readOnly)
+      if (Exists(dir / n))
+        EXPECT_TRUE(GetFileAttributesW((dir / n).wstring().c_str()) & FILE_ATTRIBUTE_READONLY)
+            << c.what << ": " << n;
+  }
+}
+
+// A move whose items meet each other asks as it does about a file already there: No keeps
+// the later one where it is, Yes lets it replace the earlier; one file listed twice moves once.
+// A file onto a folder of its name and a folder into its own subfolder stay where they are,
+// the rest moves, and a message names what stayed and why.
+TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
+  const fs::path a = MakeScratch("moveowna", {}), b = MakeScratch("moveownb", {});
+  const fs::path to = MakeScratch("moveownto", {});
+  TwoWindows w(a, to);
+  w.a.form->SetBounds(0, 0, 630, 330);  // the second window's folder rows stay in sight
+  if (!w.b.form->AcceptingDrops) w.b.form->ToggleDropAccept();
+  using Files = std::map<std::string, std::string>;
+  // Dropped from the shell, dragged from the first window's file list (tagged) onto the
+  // second's, or the first moved dragged from the first window's folder list onto the second's.
+  enum tRoad { Drop, FileDrag, FolderDrag };
+  struct Case {
+    const char* what;
+    tRoad road;
+    std::vector<fs::path> moved;   // tagged or dropped
+    fs::path into;                 // the second window's folder
+    std::vector<tAnswer> answers;  // to the replace question
+    std::string message;           // '' none
+    Files aAfter, bAfter, intoAfter;
+  } cases[] = {
+      {"two of one name dropped: No keeps the later one",
+       Drop,
+       {a / "rose.bmp", b / "rose.bmp"},
+       to,
+       {{'N', nullptr}},
+       "",
+       {{"pics", "<folder>"}, {"x.jpg", "a x"}, {"y.jpg", "a y"}},
+       {{"rose.bmp", "b rose"}},
+       {{"rose.bmp", "a rose"}, {"x.jpg", "<folder>"}}},
+      {"two of one name dropped: Yes (clicked) lets the later one replace the earlier",
+       Drop,
+       {a / "rose.bmp", b / "rose.bmp"},
+       to,
+       {{0, "&Yes"}},
+       "",
+       {{"pics", "<folder>"}, {"x.jpg", "a x"}, {"y.jpg", "a y"}},
+       {},
+       {{"rose.bmp", "b rose"}, {"x.jpg", "<folder>"}}},
+      {"one file dropped twice moves once, unasked",
+       Drop,
+       {a / "y.jpg", a / "y.jpg"},
+       to,
+       {},
+       "",
+       {{"pics", "<folder>"}, {"rose.bmp", "a rose"}, {"x.jpg", "a x"}},
+       {{"rose.bmp", "b rose"}},
+       {{"x.jpg", "<folder>"}, {"y.jpg", "a y"}}},
+      {"a file dragged onto a folder of its name stays, the other moves",
+       FileDrag,
+       {a / "x.jpg", a / "y.jpg"},
+       to,
+       {},
+       "'x.jpg' was not moved: there is a folder of this name in " + to.string() + ".",
+       {{"pics", "<folder>"}, {"rose.bmp", "a rose"}, {"x.jpg", "a x"}},
+       {{"rose.bmp", "b rose"}},
+       {{"x.jpg", "<folder>"}, {"y.jpg", "a y"}}},
+      {"a folder dropped into its own subfolder stays, the file moves",
+       Drop,
+       {a / "pics", a / "rose.bmp"},
+       a / "pics" / "sub",
+       {},
+       "'pics' was not moved: a folder cannot be moved into itself or into a folder inside it.",
+       {{"pics", "<folder>"}, {"x.jpg", "a x"}, {"y.jpg", "a y"}},
+       {{"rose.bmp", "b rose"}},
+       {{"rose.bmp", "a rose"}}},
+      {"a folder dragged from the folder list into its own subfolder stays",
+       FolderDrag,
+       {a / "pics"},
+       a / "pics" / "sub",
+       {},
+       "'pics' was not moved: a folder cannot be moved into itself or into a folder inside it.",
+       {{"pics", "<folder>"}, {"rose.bmp", "a rose"}, {"x.jpg", "a x"}, {"y.jpg", "a y"}},
+       {{"rose.bmp", "b rose"}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    // (Emptied, not removed: a window showing a folder holds it.)
+    w.b.form->Orvex_DirList1->SetDirectory(to.string());
+    dialogtest::Pump();
+    for (const fs::path& folder : {a, b, to})
+      for (const auto& e : fs::directory_iterator(folder)) fs::remove_all(e.path());
+    WriteText(a / "rose.bmp", "a rose");
+    WriteText(b / "rose.bmp", "b rose");
+    WriteText(a / "x.jpg", "a x");
+    WriteText(a / "y.jpg", "a y");
+    fs::create_directories(a / "pics" / "sub");
+    fs::create_directories(to / "x.jpg");
+    dialogtest::Pump();
+    w.a.form->Orvex_DirList1->Refresh();
+    w.b.form->Orvex_DirList1->SetDirectory(c.into.string());
+    for (Window* x : {&w.a, &w.b}) {
+      x->form->Send(WM_FOLDER_CHANGED);
+      dialogtest::PumpUntil([x] { return x->form->ThumbState() == 0; });
+    }
+    auto ended = [&] {
+      return Contents(a) == c.aAfter && Contents(b) == c.bAfter && Contents(c.into) == c.intoAfter;
+    };
+    int asked = 0, extra = 0;
+    std::string message;
+    dialogtest::TDriver d;
+    if (c.road == FileDrag) {
+      TOrvex_FileList& source = w.a.Files();
+      for (int i = 0; i < source.Count(); ++i) source.SetTag(i, kUntag);
+      for (const fs::path& m : c.moved)
+        source.SetTag(source.IndexOfName(m.filename().string()), kTag);
+      DragSteps(
+          d, [&] { return OnRow(source, source.IndexOfName(c.moved[0].filename().string())); },
+          [&] { return w.IntoB(); });
+    }
+    if (c.road == FolderDrag) {
+      DragSteps(
+          d,
+          [&] {
+            TOrvex_DirList& dirs = *w.a.form->Orvex_DirList1;
+            return OnRow(dirs, FolderRow(dirs, c.moved[0]));
+          },
+          [&] {
+            TOrvex_DirList& dirs = *w.b.form->Orvex_DirList1;
+            return OnRow(dirs, FolderRow(dirs, c.into));
+          });
+      // "Move to...", and the folder proposed (the one under the drop) taken.
+      d.Then(WaitStep(MenuUp))
+          .Then(Once([] {
+            testsupport::KeyStroke(VK_DOWN);
+            testsupport::KeyStroke(VK_DOWN);
+            testsupport::KeyStroke(VK_RETURN);
+          }))
+          .Then([] { return dialogtest::PressButton("Select folder", "OK"); });
+    } else {
+      d.Then(WaitStep(MenuUp)).Then(Once([] { testsupport::KeyStroke('M'); }));
+    }
+    AnswerSteps(d, c.answers, asked, extra, ended);
+    // The message, once it is in front, read and closed with Enter; none is counted as extra.
+    auto inFront = [] {
+      HWND box = dialogtest::FindForm("Warning");
+      return box && GetForegroundWindow() == box ? box : nullptr;
+    };
+    if (!c.message.empty()) {
+      d.Then(WaitStep([&] { return inFront() != nullptr; }, 20000)).Then(Once([&] {
+        message = dialogtest::MessageText(inFront());
+        dialogtest::Screenshot(inFront(), "move-not-moved-message");
+        testsupport::KeyStroke(VK_RETURN);
+      }));
+    }
+    d.Then(WaitStep([&] { return ended() && (c.message.empty() || !inFront()); }, 10000)).Then([&] {
+      if (!dialogtest::FindForm("Warning")) return true;
+      ++extra;
+      return dialogtest::PressButton("Warning", "OK");
+    });
+    if (c.road == Drop) PostShellDrop(*w.b.form, c.moved);
+    RunSteps(d);
+    dialogtest::PumpUntil(ended, 10000);
+    EXPECT_EQ(asked, static_cast<int>(c.answers.size())) << c.what;
+    EXPECT_EQ(extra, 0) << c.what;
+    EXPECT_EQ(message, c.message) << c.what;
+    EXPECT_EQ(Contents(a), c.aAfter) << c.what;
+    EXPECT_EQ(Contents(b), c.bAfter) << c.what;
+    EXPECT_EQ(Contents(c.into), c.intoAfter) << c.what;
+  }
+  w.b.form->Orvex_DirList1->SetDirectory(to.string());
+}
+
 // Files dragged onto the Scripts button: the script editor offers them.
 TEST(ViewerFormDrag, OntoTheScriptsButton) {
   const fs::path from = MakeScratch("dragscripts", {"s1.gif", "s2.gif", "s3.gif"});

@@ -157,8 +157,12 @@ bool InsideOrSame(const std::string& path, const std::string& folder) {
 bool FolderDropAllowed(const std::string& folder, const std::string& destination, bool move) {
   const std::string bare = Bare(folder);
   if (bare.empty() || bare.size() <= 3 || destination.empty()) return false;
-  if (InsideOrSame(destination, bare)) return false;
+  if (FolderIntoItself(bare, destination)) return false;
   return !move || !SameName(Bare(ExtractFilePath(bare)), Bare(destination));
+}
+
+bool FolderIntoItself(const std::string& folder, const std::string& destination) {
+  return Bare(folder).size() > 3 && !destination.empty() && InsideOrSame(destination, folder);
 }
 
 bool ShowsMovedFolder(const std::string& shown, const std::string& moved) {

@@ -123,6 +123,8 @@ std::string FolderDropText(TDragKind dragged, int taggedCount, const std::string
 // the folder nor inside it (the copy would hold itself), and a move does not put it where it
 // already is.
 bool FolderDropAllowed(const std::string& folder, const std::string& destination, bool move);
+// The destination is the folder (no drive root) or lies inside it: the shell refuses that.
+bool FolderIntoItself(const std::string& folder, const std::string& destination);
 // After a move, a folder list showing the moved folder or a folder inside it goes to the moved
 // folder's parent.
 bool ShowsMovedFolder(const std::string& shown, const std::string& moved);

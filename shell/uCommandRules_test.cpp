@@ -225,24 +225,27 @@ TEST(CommandRules, WhatTakesADrop) {
 TEST(CommandRules, WhereAFolderMayGo) {
   struct Row {
     const char *folder, *destination;
-    bool copy, move;
+    bool copy, move, intoItself;
   } rows[] = {
-      {"C:\\P\\Sub", "C:\\Other", true, true},
-      {"C:\\P\\Sub\\", "D:\\", true, true},
-      {"C:\\P\\Sub", "C:\\P", true, false},        // a move there leaves it where it is
-      {"C:\\P\\Sub", "c:\\p\\", true, false},
-      {"C:\\P\\Sub", "C:\\P\\Sub", false, false},  // into itself
-      {"C:\\P\\Sub", "C:\\P\\sub\\Deeper", false, false},
-      {"C:\\P\\Sub", "C:\\P\\Subway", true, true},  // a neighbour whose name starts alike
-      {"C:\\", "D:\\Copy", false, false},               // a whole drive
-      {"C:", "D:\\Copy", false, false},
-      {"", "D:\\Copy", false, false},
-      {"C:\\P\\Sub", "", false, false},
+      {"C:\\P\\Sub", "C:\\Other", true, true, false},
+      {"C:\\P\\Sub\\", "D:\\", true, true, false},
+      {"C:\\P\\Sub", "C:\\P", true, false, false},  // a move there leaves it where it is
+      {"C:\\P\\Sub", "c:\\p\\", true, false, false},
+      {"C:\\P\\Sub", "C:\\P\\Sub", false, false, true},  // into itself
+      {"C:\\P\\Sub", "C:\\P\\sub\\Deeper", false, false, true},
+      {"C:\\P\\Sub", "C:\\P\\Subway", true, true, false},  // a neighbour whose name starts alike
+      {"C:\\", "D:\\Copy", false, false, false},           // a whole drive
+      {"C:\\", "C:\\Copy", false, false, false},
+      {"C:", "D:\\Copy", false, false, false},
+      {"", "D:\\Copy", false, false, false},
+      {"C:\\P\\Sub", "", false, false, false},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(FolderDropAllowed(r.folder, r.destination, false), r.copy)
         << r.folder << " -> " << r.destination;
     EXPECT_EQ(FolderDropAllowed(r.folder, r.destination, true), r.move)
+        << r.folder << " -> " << r.destination;
+    EXPECT_EQ(FolderIntoItself(r.folder, r.destination), r.intoItself)
         << r.folder << " -> " << r.destination;
   }
   EXPECT_TRUE(ShowsMovedFolder("C:\\P\\Sub", "C:\\P\\Sub\\"));
