@@ -321,10 +321,8 @@ bool TIniFile::UpdateFile() {
     }
   }  // closed here: a file must be closed before it can be renamed on Windows
   if (complete) complete = std::filesystem::file_size(PathOf(newName), ec) == text.size() && !ec;
-  if (complete) {
-    std::filesystem::rename(PathOf(newName), PathOf(fileName_), ec);
-    complete = !ec;
-  }
+  // Through the platform, which keeps a read-only file as Windows does (Wine would replace it).
+  if (complete) complete = Platform().ReplaceFile(newName, fileName_);
   if (!complete) {
     std::filesystem::remove(PathOf(newName), ec);
     return false;

@@ -50,8 +50,8 @@ class TIniFile {
   void Clear();
 
   // Saves the changes. False when the new file could not be written completely or put in place
-  // of the old one, which is then untouched; also false when the file existed but could not be
-  // read, so that saving cannot wipe what was never loaded.
+  // of the old one (a read-only file is kept), which is then untouched; also false when the file
+  // existed but could not be read, so that saving cannot wipe what was never loaded.
   bool UpdateFile();
 
  protected:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/UnwritableFile_test.h"
 #include "foundation/uBuffStream.h"
 #include "foundation/uFormat.h"
 #include "tests/TestSupport.h"
@@ -299,6 +300,25 @@ TEST_F(IniFileTest, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(fs::path(ini.created).parent_path(), dir_);  // the new file is made beside the old
     EXPECT_FALSE(fs::exists(ini.created)) << room;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 1) << room;
+  }
+}
+
+// A settings file that cannot be replaced (read-only, or not even for root) keeps its bytes, the
+// save says so, and nothing is left beside it.
+TEST_F(IniFileTest, UnwritableFileIsKeptAndTheSaveFails) {
+  const std::string old = "[Main Window]\r\nLeft=10\r\n";
+  for (unwritable::tWay way : unwritable::Ways()) {
+    SCOPED_TRACE(unwritable::Name(way));
+    testsupport::WriteFile(path_, Bytes(old));
+    {
+      unwritable::tFile locked(Utf8(path_), way);
+      ASSERT_TRUE(locked.Made());
+      TIniFile ini(Utf8(path_));
+      ini.WriteInteger("Main Window", "Left", 11);
+      EXPECT_FALSE(ini.UpdateFile());
+    }
+    EXPECT_EQ(Text(path_), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 1);
   }
 }
 

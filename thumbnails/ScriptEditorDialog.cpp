@@ -5,6 +5,7 @@
 #include "foundation/SoundMessageDialog.h"
 #include "foundation/uFormat.h"
 #include "foundation/uMessages.h"
+#include "foundation/uReadOnly.h"
 #include "framework/Application.h"
 #include "framework/Label.h"
 #include "framework/Text.h"
@@ -153,7 +154,8 @@ void TScriptDlg::Move(TListBox* from, TListBox* to, bool all) {
 void TScriptDlg::RefreshLibrary() {
   std::vector<std::string> entries;
   tScriptSettings unused;
-  ScriptLibraryEntry(library_, smList, 0, unused, freeNumber_, entries);
+  int freeNumber = 0;
+  ScriptLibraryEntry(library_, smList, 0, unused, freeNumber, entries);
   SetLines(ViewList, entries);
 }
 
@@ -181,8 +183,7 @@ bool TScriptDlg::SaveScript() {
                     host_.MessageSounds, 43);
     return false;
   }
-  const auto target = ScriptSaveTarget(loadedNumber_, loadedTitle_, title, changed_, freeNumber_);
-  if (target.Number <= 0) return false;
+  const auto target = ScriptSaveTarget(loadedNumber_, loadedTitle_, title, changed_);
   if (target.AskReplace &&
       SoundMessageDlg(Format("Replace \"%s\"?", {loadedTitle_}), mtConfirmation,
                       MsgDlgButtons({mbOK, mbCancel}), host_.MessageSounds, 44) != mrOk)
@@ -195,8 +196,17 @@ bool TScriptDlg::SaveScript() {
   s.Color = Color;
   s.Wallpaper = chkWP->Checked();
   s.Paper = Paper;
-  int replaced = target.Replaced;
-  if (!ScriptLibraryEntry(library_, smWrite, target.Number, s, replaced, lines)) return false;
+  // A new script takes its number now, not when the editor opened: another copy of the program
+  // may have saved one under that number meanwhile.
+  std::string failedFile;
+  if (!WriteScript(library_, target.Number, target.Replaced, s, lines, failedFile)) {
+    // Nothing was stored: the editor keeps the changes, and closing still asks about them.
+    if (!failedFile.empty())
+      SoundMessageDlg("The script was not saved:\n" +
+                          ReplaceFailureText(failedFile, failedFile + " could not be written"),
+                      mtError, MsgDlgButtons({mbOK}), host_.MessageSounds, 0);
+    return false;
+  }
   RefreshLibrary();
   ClearEditor();
   return true;

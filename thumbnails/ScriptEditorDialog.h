@@ -74,7 +74,6 @@ class TScriptDlg : public TForm {
 
   tScriptEditorHost host_;
   tVList library_;
-  int freeNumber_ = 0;
   int loadedNumber_ = 0;
   std::string loadedTitle_;
   bool changed_ = false;

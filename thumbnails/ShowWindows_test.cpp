@@ -7,9 +7,12 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "foundation/DialogDriver_test.h"
+#include "foundation/SoundMessageDialog.h"
+#include "foundation/UnwritableFile_test.h"
 #include "foundation/uIniFile.h"
 #include "foundation/uMessages.h"
 #include "framework/Application.h"
@@ -69,6 +72,16 @@ class ShowWindows : public testing::Test {
     TShowForm::MakeMusicPlayer = CreateMciPlayer;
     dialogtest::Pump();
     return show;
+  }
+  // An editor on the test's library, shown and in front.
+  TScriptDlg* OpenEditor(const std::vector<std::string>& files) {
+    tScriptEditorHost host;
+    host.IniPath = ini_;
+    host.MessageSounds = false;
+    auto* editor = new TScriptDlg(&Application, host, files);
+    editor->Show();
+    dialogtest::Pump();
+    return editor;
   }
   fs::path dir_;
   std::string program_, ini_;
@@ -500,6 +513,206 @@ TEST_F(ShowWindows, ScriptEditorCountsEveryFieldAsAChange) {
     EXPECT_TRUE(IsWindowVisible(editor->Handle()));
   }
   delete editor;
+}
+
+// Steps of a hand at the mouse and the keys, for the script editor's tests.
+namespace hand {
+using testsupport::LeftStep;
+using testsupport::MoveStep;
+using testsupport::WaitStep;
+
+void Click(dialogtest::TDriver& d, std::function<POINT()> where) {
+  d.Then(MoveStep(std::move(where))).Then(LeftStep(true)).Then(LeftStep(false));
+}
+void Click(dialogtest::TDriver& d, TWindow* control) {
+  Click(d, [control] { return testsupport::CentreOf(control->Handle()); });
+}
+// Press and release given at once, where the system follows a press in a loop of its own (the
+// title bar's close box), which holds the timer that drives these steps.
+void ClickAtOnce(dialogtest::TDriver& d, std::function<POINT()> where) {
+  d.Then(MoveStep(std::move(where))).Then([] {
+    testsupport::MouseClick();
+    return true;
+  });
+}
+// A list entry of the files or the script, chosen with the keys (a press of the mouse there
+// starts the editor's drag detection, which holds the timer that drives these steps).
+void ChooseItem(dialogtest::TDriver& d, TListBox* list, int index) {
+  d.Then([list, index] {
+    SetFocus(list->Handle());
+    testsupport::KeyStroke(VK_HOME);
+    for (int i = 0; i < index; ++i) testsupport::KeyStroke(VK_DOWN);
+    return true;
+  });
+}
+// The window comes to the front, as a click on its title bar would bring it.
+void Front(dialogtest::TDriver& d, TForm* form) {
+  d.Then([form] {
+    SetForegroundWindow(form->Handle());
+    return GetForegroundWindow() == form->Handle();
+  });
+}
+// Keys typed into the control that has the focus, once the text shows them.
+void Type(dialogtest::TDriver& d, std::vector<WORD> keys, std::function<bool()> shown) {
+  d.Then([keys] {
+     for (WORD key : keys) testsupport::KeyStroke(key);
+     return true;
+   }).Then(WaitStep(std::move(shown)));
+}
+TMessageForm* Box(const char* caption) {
+  HWND box = dialogtest::FindForm(caption);
+  return box ? dynamic_cast<TMessageForm*>(TWindow::FromHandle(box)) : nullptr;
+}
+// Waits for a message box, keeps its text (and a picture of it), and answers with the button.
+void Answer(dialogtest::TDriver& d, const char* caption, TMsgDlgBtn button, std::string& text,
+            const char* screenshot = nullptr) {
+  d.Then(WaitStep([caption, &text, screenshot] {
+    TMessageForm* box = Box(caption);
+    if (!box) return false;
+    text = box->Message()->Caption();
+    if (screenshot) dialogtest::Screenshot(box->Handle(), screenshot);
+    return true;
+  }));
+  Click(d, [caption, button] {
+    TMessageForm* box = Box(caption);
+    return box ? testsupport::CentreOf(box->Button(button)->Handle()) : POINT{0, 0};
+  });
+  d.Then(WaitStep([caption] { return Box(caption) == nullptr; }));
+}
+}  // namespace hand
+
+// With the settings file read-only, a loaded script is edited (a line taken out, the delay
+// changed) and saved, OK to the question about replacing it; then saved as a new script under
+// another title. Neither save stores anything: the script's file, the settings and the folder
+// stay as they were, a message names the settings file, and the editor keeps the changes, so
+// that closing asks about them. Writable again, the same save stores both files.
+TEST_F(ShowWindows, ScriptEditorSaveThatCannotStoreTheSettingsStoresNothing) {
+  AddScript("Trip", {File("red.bmp"), File("green.bmp"), File("blue.bmp")});
+  const std::string linesFile = (dir_ / "Script 00001.ini").string();
+  const auto oldLines = testsupport::ReadFile(linesFile);
+  const auto oldIni = testsupport::ReadFile(ini_);
+  const auto filesInFolder = [this] {
+    return std::distance(fs::directory_iterator(dir_), fs::directory_iterator());
+  };
+  const auto before = filesInFolder();
+  TScriptDlg* editor = OpenEditor({});
+  std::string replaceQuestion, failure, newFailure, discard;
+  bool keptAfterFailure = false;
+  {
+    unwritable::tFile locked(ini_, unwritable::wReadOnly);
+    ASSERT_TRUE(locked.Made());
+    dialogtest::TDriver d;
+    hand::Front(d, editor);
+    hand::Click(d, [&] {
+      const RECT r = editor->ViewList->ItemRect(0);
+      return editor->ViewList->ClientToScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    });
+    d.Then(hand::WaitStep([&] { return editor->LoadBtn->Enabled(); }));
+    hand::Click(d, editor->LoadBtn);
+    d.Then(hand::WaitStep([&] { return editor->DstList->Count() == 3; }));
+    hand::ChooseItem(d, editor->DstList, 1);
+    d.Then(hand::WaitStep([&] { return editor->btnRemove->Enabled(); }));
+    hand::Click(d, editor->btnRemove);
+    d.Then(hand::WaitStep([&] { return editor->DstList->Count() == 2; }));
+    hand::Click(d, editor->ListDelay);
+    hand::Type(d, {VK_END, VK_BACK, VK_BACK, '7'}, [&] { return editor->ListDelay->Value() == 7; });
+    hand::Click(d, editor->SaveBtn);
+    hand::Answer(d, "Confirm", mbOK, replaceQuestion);
+    hand::Answer(d, "Error", mbOK, failure, "script-save-failed");
+    d.Then([&] {
+      keptAfterFailure = editor->DstList->Count() == 2 && editor->ListDelay->Value() == 7 &&
+                         editor->Changed() && editor->LoadedNumber() == 1;
+      return true;
+    });
+    // Under a title of its own: a new script.
+    hand::Click(d, editor->Title);
+    hand::Type(d, {VK_END, VK_BACK, VK_BACK, VK_BACK, VK_BACK, 'S', 'E', 'A'},
+               [&] { return editor->Title->Text() == "sea"; });
+    hand::Click(d, editor->SaveBtn);
+    hand::Answer(d, "Error", mbOK, newFailure);
+    // Closing (the title bar's close box) asks about the changes still held; No keeps the editor.
+    hand::ClickAtOnce(d, [&] {
+      RECT r;
+      GetWindowRect(editor->Handle(), &r);
+      return POINT{r.right - GetSystemMetrics(SM_CXDLGFRAME) - GetSystemMetrics(SM_CXSIZE) / 2,
+                   r.top + GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+    });
+    hand::Answer(d, "Confirm", mbNo, discard);
+    d.Start();
+    d.WaitFinished();
+    EXPECT_FALSE(d.TimedOut());
+  }
+  EXPECT_EQ(replaceQuestion, "Replace \"Trip\"?");
+  const std::string named =
+      "The script was not saved:\n" + ini_ + " is read-only: it was not replaced";
+  EXPECT_EQ(failure, named);
+  EXPECT_EQ(newFailure, named);
+  EXPECT_TRUE(keptAfterFailure);
+  EXPECT_EQ(discard, "Discard script changes?");
+  EXPECT_TRUE(IsWindowVisible(editor->Handle()));
+  EXPECT_EQ(testsupport::ReadFile(linesFile), oldLines);
+  EXPECT_EQ(testsupport::ReadFile(ini_), oldIni);
+  EXPECT_EQ(filesInFolder(), before);
+
+  // Writable again: the same click saves the new script, both of its files.
+  dialogtest::TDriver d;
+  hand::Front(d, editor);
+  hand::Click(d, editor->SaveBtn);
+  d.Then(hand::WaitStep([&] { return editor->DstList->Count() == 0; }));
+  d.Start();
+  d.WaitFinished();
+  EXPECT_FALSE(d.TimedOut());
+  EXPECT_FALSE(editor->Changed());
+  EXPECT_EQ(ReadScriptFileLines((dir_ / "Script 00002.ini").string()),
+            (std::vector<std::string>{File("red.bmp"), File("blue.bmp")}));
+  TIniFile ini(ini_);
+  EXPECT_EQ(ini.ReadString("Scripts", "Title 2", ""), "sea");
+  EXPECT_EQ(ini.ReadInteger("Scripts", "Delay 2", 0), 7);
+  EXPECT_EQ(ini.ReadInteger("Scripts", "Count", 0), 2);
+  EXPECT_EQ(testsupport::ReadFile(linesFile), oldLines);
+  delete editor;
+}
+
+// Two copies of the program, each with its script editor open before either saves (they share
+// only the disk): each builds a new script of its own and saves it. Both scripts are kept, each
+// file with its own lines.
+TEST_F(ShowWindows, ScriptEditorsOfTwoProgramsEachKeepTheirNewScript) {
+  const std::vector<std::string> files = {dir_.string() + "\\", "red.bmp", "green.bmp", "blue.bmp"};
+  TScriptDlg* first = OpenEditor(files);
+  TScriptDlg* second = OpenEditor(files);
+  const struct {
+    TScriptDlg* editor;
+    int file;  // the offered file it takes
+    std::vector<WORD> title;
+    const char* typed;
+  } edits[] = {{first, 0, {'O', 'N', 'E'}, "one"}, {second, 2, {'T', 'W', 'O'}, "two"}};
+  dialogtest::TDriver d;
+  for (const auto& e : edits) {
+    TScriptDlg* editor = e.editor;
+    hand::Front(d, editor);
+    hand::ChooseItem(d, editor->SrcList, e.file);
+    d.Then(hand::WaitStep([editor] { return editor->btnAdd->Enabled(); }));
+    hand::Click(d, editor->btnAdd);
+    d.Then(hand::WaitStep([editor] { return editor->DstList->Count() == 1; }));
+    hand::Click(d, editor->Title);
+    const std::string typed = e.typed;
+    hand::Type(d, e.title, [editor, typed] { return editor->Title->Text() == typed; });
+    hand::Click(d, editor->SaveBtn);
+    d.Then(hand::WaitStep([editor] { return editor->DstList->Count() == 0; }));
+  }
+  d.Start();
+  d.WaitFinished();
+  EXPECT_FALSE(d.TimedOut());
+  delete first;
+  delete second;
+  EXPECT_EQ(ReadScriptFileLines((dir_ / "Script 00001.ini").string()),
+            std::vector<std::string>{File("red.bmp")});
+  EXPECT_EQ(ReadScriptFileLines((dir_ / "Script 00002.ini").string()),
+            std::vector<std::string>{File("blue.bmp")});
+  TIniFile ini(ini_);
+  EXPECT_EQ(ini.ReadString("Scripts", "Title 1", ""), "one");
+  EXPECT_EQ(ini.ReadString("Scripts", "Title 2", ""), "two");
+  EXPECT_EQ(ini.ReadInteger("Scripts", "Count", 0), 2);
 }
 
 }  // namespace

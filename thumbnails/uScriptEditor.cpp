@@ -3,12 +3,9 @@
 #include "foundation/uFormat.h"
 
 tScriptSaveTarget ScriptSaveTarget(int loadedNumber, const std::string& loadedTitle,
-                                   const std::string& title, bool linesChanged, int freeNumber) {
+                                   const std::string& title, bool linesChanged) {
   tScriptSaveTarget target;
-  if (loadedNumber <= 0 || title != loadedTitle) {
-    target.Number = freeNumber;
-    return target;
-  }
+  if (loadedNumber <= 0 || title != loadedTitle) return target;
   target.Number = loadedNumber;
   target.Replaced = loadedNumber;
   target.AskReplace = linesChanged;

@@ -8,15 +8,15 @@
 #include "thumbnails/uShuffler.h"
 
 struct tScriptSaveTarget {
-  int Number = 0;        // 0: nothing can be saved
+  int Number = 0;           // 0: a new script, numbered when it is written
   bool AskReplace = false;  // "Replace "title"?" first
   int Replaced = 0;      // the number being replaced (the library's smWrite `other`)
 };
 
-// loadedNumber 0: no script loaded. A changed title saves a new script under the free number;
-// the loaded script under its own title replaces itself (after asking when its lines changed).
+// loadedNumber 0: no script loaded. A changed title saves a new script; the loaded script under
+// its own title replaces itself (after asking when its lines changed).
 tScriptSaveTarget ScriptSaveTarget(int loadedNumber, const std::string& loadedTitle,
-                                   const std::string& title, bool linesChanged, int freeNumber);
+                                   const std::string& title, bool linesChanged);
 
 // Moves the selected entries, in list order, to the end of the other list.
 void MoveSelected(std::vector<std::string>& from, std::vector<bool>& selected,

@@ -15,13 +15,13 @@ TEST(ScriptEditor, SaveTargets) {
     int number, replaced;
     bool ask;
   } cases[] = {
-      {0, "", "New", true, 7, 0, false},          // nothing loaded: a new script
-      {5, "Old", "Renamed", false, 7, 0, false},  // a changed title: saved as new
+      {0, "", "New", true, 0, 0, false},          // nothing loaded: a new script
+      {5, "Old", "Renamed", false, 0, 0, false},  // a changed title: saved as new
       {5, "Old", "Old", true, 5, 5, true},        // own title, changed lines: replace after asking
       {5, "Old", "Old", false, 5, 5, false},      // unchanged: its own number
   };
   for (const auto& c : cases) {
-    auto t = ScriptSaveTarget(c.loaded, c.loadedTitle, c.title, c.changed, 7);
+    auto t = ScriptSaveTarget(c.loaded, c.loadedTitle, c.title, c.changed);
     EXPECT_EQ(t.Number, c.number) << c.title;
     EXPECT_EQ(t.Replaced, c.replaced) << c.title;
     EXPECT_EQ(t.AskReplace, c.ask) << c.title;

@@ -5,7 +5,9 @@
 #include "foundation/uFiles.h"
 #include "foundation/uFormat.h"
 #include "foundation/uIniFile.h"
+#include "foundation/uNewFile.h"
 #include "foundation/uPlatform.h"
+#include "foundation/uReadOnly.h"
 
 namespace {
 
@@ -52,9 +54,9 @@ std::vector<std::string> ReadLines(const TIniFile& file, const std::string& sect
   return lines;
 }
 
-// A new lines file, complete before it replaces the old one; nothing of an old file is kept,
-// so a shorter script never reads back stale lines after its own. When the new file cannot be
-// written (a full disk) the old one stays as it was.
+// A complete lines file under the given name; nothing of an old file of that name is kept, so a
+// shorter script never reads back stale lines after its own. When it cannot be written (a full
+// disk) an old file stays as it was.
 bool WriteLinesFile(const std::string& fileName, int n, const std::vector<std::string>& lines) {
   TIniFile file(fileName);
   file.Clear();
@@ -64,8 +66,28 @@ bool WriteLinesFile(const std::string& fileName, int n, const std::vector<std::s
   return file.UpdateFile();
 }
 
+bool Exists(const std::string& path) {
+  return Platform().ItemAttributes(path) != kNoFileAttributes;
+}
+
+// The first number free in the INI whose lines file this call could create, as an empty file of
+// its own; 0 when none (failedFile: the file that could not be created for another reason).
+int TakeFreeNumber(const tVList& library, const TIniFile& ini, std::string& failedFile) {
+  for (int n = 1; n < kScriptNumberLimit; ++n) {
+    if (ini.ReadString(kSection, Key("Title", n), kFreeScriptTitle) != kFreeScriptTitle) continue;
+    const std::string fileName = ScriptLinesFileName(library, n);
+    if (MakeNewFile(fileName)) return n;
+    if (!Exists(fileName)) {
+      failedFile = fileName;
+      return 0;
+    }
+  }
+  failedFile = library.IniPath;
+  return 0;
+}
+
 void RemoveLinesFile(const std::string& fileName) {
-  if (Platform().ItemAttributes(fileName) != kNoFileAttributes) Platform().RemoveFile(fileName);
+  if (Exists(fileName)) Platform().RemoveFile(fileName);
 }
 
 }  // namespace
@@ -148,13 +170,8 @@ bool ScriptLibraryEntry(const tVList& library, tScriptMode mode, int number,
       lines = ReadLines(TIniFile(ScriptLinesFileName(library, number)), Key("Script", number));
       return true;
     case smWrite: {
-      const std::string title = Trimmed(settings.Title);
-      if (!validNumber || title.empty() || title == kFreeScriptTitle) return false;
-      if (number != other) ++count;
-      if (!WriteLinesFile(ScriptLinesFileName(library, number), number, lines)) return false;
-      ini.WriteInteger(kSection, "Count", count);
-      WriteSettings(ini, number, settings);
-      return ini.UpdateFile();
+      std::string failedFile;
+      return validNumber && WriteScript(library, number, other, settings, lines, failedFile) != 0;
     }
     case smDelete: {
       if (!validNumber) return false;
@@ -168,4 +185,48 @@ bool ScriptLibraryEntry(const tVList& library, tScriptMode mode, int number,
     }
   }
   return false;
+}
+
+int WriteScript(const tVList& library, int number, int replaced, const tScriptSettings& settings,
+                const std::vector<std::string>& lines, std::string& failedFile) {
+  failedFile.clear();
+  const std::string title = Trimmed(settings.Title);
+  if (number < 0 || number >= kScriptNumberLimit || title.empty() || title == kFreeScriptTitle)
+    return 0;
+  const bool isNew = number == 0;
+  if (isNew && (number = TakeFreeNumber(library, TIniFile(library.IniPath), failedFile)) == 0)
+    return 0;
+  const std::string linesFile = ScriptLinesFileName(library, number);
+  const std::string pid = std::to_string(Platform().ProcessId());
+  const std::string newFile = linesFile + "." + pid + ".new";
+  // The old lines stand aside until the settings are stored, then go; a failure puts them back,
+  // and takes away a lines file that had none before.
+  std::string oldFile;
+  bool placed = isNew;
+  auto fail = [&](const std::string& file) {
+    Platform().RemoveFile(newFile);
+    if (!oldFile.empty())
+      Platform().ReplaceFile(oldFile, linesFile);
+    else if (placed)
+      Platform().RemoveFile(linesFile);
+    failedFile = file;
+    return 0;
+  };
+  if (IsReadOnlyFile(linesFile) || !WriteLinesFile(newFile, number, lines)) return fail(linesFile);
+  if (!isNew && Exists(linesFile)) {
+    if (!Platform().ReplaceFile(linesFile, linesFile + "." + pid + ".old")) return fail(linesFile);
+    oldFile = linesFile + "." + pid + ".old";
+  }
+  if (!Platform().ReplaceFile(newFile, linesFile)) return fail(linesFile);
+  placed = true;
+
+  // Read again just before the change: the settings of scripts saved meanwhile stay.
+  TIniFile ini(library.IniPath);
+  int32_t count = std::max<int32_t>(0, ini.ReadInteger(kSection, "Count", 0));
+  if (number != replaced) ++count;
+  ini.WriteInteger(kSection, "Count", count);
+  WriteSettings(ini, number, settings);
+  if (!ini.UpdateFile()) return fail(library.IniPath);
+  if (!oldFile.empty()) Platform().RemoveFile(oldFile);
+  return number;
 }

@@ -44,6 +44,15 @@ enum tScriptMode : int {
 bool ScriptLibraryEntry(const tVList& library, tScriptMode mode, int number,
                         tScriptSettings& settings, int& other, std::vector<std::string>& lines);
 
+// Writes a script: its lines file and its settings in the program INI, both or neither. Number 0
+// saves a new script under the first number free at this moment whose lines file is not there
+// yet: the file is created only where none stands, so another copy of the program saving at the
+// same time takes the next number instead of replacing it. `replaced` as smWrite's `other`.
+// Returns the number written, 0 when nothing was; failedFile then names the file that could not
+// be written (empty when the script itself was refused).
+int WriteScript(const tVList& library, int number, int replaced, const tScriptSettings& settings,
+                const std::vector<std::string>& lines, std::string& failedFile);
+
 // The lines file of script n: the INI's folder, "Script ", n in five digits, ".ini".
 std::string ScriptLinesFileName(const tVList& library, int n);
 // "title [n]", and the number back from the last word of such an entry (0 when there is none).

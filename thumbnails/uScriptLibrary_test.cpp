@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/UnwritableFile_test.h"
 #include "foundation/uIniFile.h"
 #include "foundation/uPlatform.h"
 #include "tests/TestSupport.h"
@@ -150,15 +151,81 @@ TEST_F(ScriptLibraryTest, FailedReplacementKeepsTheOldScript) {
   EXPECT_EQ(Read("Delay " + std::to_string(n)), "20");
 }
 
-TEST_F(ScriptLibraryTest, NewNumberStartsItsLinesFileEmpty) {
-  // A lines file left over from elsewhere under the number a new script gets.
-  {
-    std::ofstream old(ScriptLinesFileName(lib_, 1));
-    old << "[Script 1]\nLine 1=old1.gif\nLine 2=old2.gif\nLine 3=old3.gif\n";
+// Two copies of the program, each with its editor open since the library offered number 1: the
+// first has just made its lines file and not yet stored its settings when the second saves. A
+// new script takes its number as it is written, never where a lines file stands: the second
+// gets number 2, and each file keeps its own lines.
+TEST_F(ScriptLibraryTest, NewScriptTakesItsNumberWhenWrittenAndNeverAnotherScriptsFile) {
+  int offered = 0;
+  List(&offered);
+  ASSERT_EQ(offered, 1);
+  const std::string first = ScriptLinesFileName(lib_, 1);
+  const std::string firstText = "[Script 1]\r\nLine 1=first.gif\r\n";
+  testsupport::WriteFile(first, std::vector<uint8_t>(firstText.begin(), firstText.end()));
+
+  tScriptSettings s;
+  s.Title = "second";
+  std::string failed;
+  EXPECT_EQ(WriteScript(lib_, 0, 0, s, {"second.gif"}, failed), 2);
+  EXPECT_EQ(failed, "");
+  EXPECT_EQ(ReadScriptFileLines(first), std::vector<std::string>{"first.gif"});
+  EXPECT_EQ(ReadScriptFileLines(ScriptLinesFileName(lib_, 2)),
+            std::vector<std::string>{"second.gif"});
+  EXPECT_EQ(Read("Title 2"), "second");
+  EXPECT_EQ(Read("Title 1"), "-");
+  // Once the first copy has stored its settings, the next new script goes on to 3.
+  s.Title = "first";
+  int replaced = 0;
+  std::vector<std::string> firstLines = {"first.gif"};
+  ASSERT_TRUE(ScriptLibraryEntry(lib_, smWrite, 1, s, replaced, firstLines));
+  s.Title = "third";
+  EXPECT_EQ(WriteScript(lib_, 0, 0, s, {"third.gif"}, failed), 3);
+  EXPECT_EQ(Read("Count"), "3");
+}
+
+// A save whose settings or lines file cannot be written stores nothing: the script's file keeps
+// its lines, a new script leaves no file, the settings stay as they were, nothing is left beside
+// them, and the file that could not be written is named.
+TEST_F(ScriptLibraryTest, SaveThatCannotWriteBothFilesWritesNeither) {
+  const int n = SaveNew("kept", {"1.gif", "2.gif", "3.gif"});
+  const std::string linesFile = ScriptLinesFileName(lib_, n);
+  const auto oldLines = testsupport::ReadFile(linesFile);
+  const auto oldIni = testsupport::ReadFile(lib_.IniPath);
+  tScriptSettings s;
+  s.Title = "kept";
+  s.Delay = 5;
+  const std::vector<std::string> edited = {"1.gif", "3.gif"};
+  struct {
+    const char* what;
+    std::string locked;
+    int number;  // 0: a new script
+  } cases[] = {
+      {"replace, settings locked", lib_.IniPath, n},
+      {"new, settings locked", lib_.IniPath, 0},
+      {"replace, lines locked", linesFile, n},
+  };
+  for (const auto& c : cases) {
+    for (unwritable::tWay way : unwritable::Ways()) {
+      SCOPED_TRACE(std::string(c.what) + ", " + unwritable::Name(way));
+      std::string failed;
+      {
+        unwritable::tFile locked(c.locked, way);
+        ASSERT_TRUE(locked.Made());
+        EXPECT_EQ(WriteScript(lib_, c.number, c.number, s, edited, failed), 0);
+      }
+      EXPECT_EQ(failed, c.locked);
+      EXPECT_EQ(testsupport::ReadFile(linesFile), oldLines);
+      EXPECT_EQ(testsupport::ReadFile(lib_.IniPath), oldIni);
+      EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 2);  // the INI and one script
+    }
   }
-  EXPECT_EQ(SaveNew("fresh", {"new.gif"}), 1);
-  EXPECT_EQ(ReadScriptFileLines(ScriptLinesFileName(lib_, 1)),
-            std::vector<std::string>{"new.gif"});
+  // Writable again, the same save stores both.
+  std::string failed;
+  EXPECT_EQ(WriteScript(lib_, n, n, s, edited, failed), n);
+  EXPECT_EQ(ReadScriptFileLines(linesFile), edited);
+  EXPECT_EQ(Read("Delay " + std::to_string(n)), "5");
+  EXPECT_EQ(Read("Count"), "1");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 2);
 }
 
 TEST_F(ScriptLibraryTest, TitlesThatWouldLookFreeAreRefused) {
