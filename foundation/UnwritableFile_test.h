@@ -15,11 +15,20 @@ enum tWay { wReadOnly, wImmutable };
 
 inline const char* Name(tWay way) { return way == wReadOnly ? "read-only" : "immutable"; }
 
-// The ways this platform has.
+// The ways this platform has; the immutable flag only where the test files' file system keeps
+// it (not every one does, tmpfs for one).
 inline std::vector<tWay> Ways() {
 #ifdef _WIN32
   return {wReadOnly};
 #else
+  static const bool immutable = [] {
+    const std::string probe = (testsupport::ScratchDir("immutable_probe") / "probe").string();
+    testsupport::WriteFile(probe, {});
+    const bool kept = testsupport::Run("chattr +i '" + probe + "' 2>/dev/null") == 0;
+    if (kept) testsupport::Run("chattr -i '" + probe + "'");
+    return kept;
+  }();
+  if (!immutable) return {wReadOnly};
   return {wReadOnly, wImmutable};
 #endif
 }
