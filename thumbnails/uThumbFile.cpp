@@ -1,5 +1,6 @@
 #include "thumbnails/uThumbFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
@@ -43,14 +44,15 @@ std::unique_ptr<tThumbFile> tThumbFile::OpenOrCreate(const std::string& name, bo
     std::setvbuf(f, nullptr, _IONBF, 0);
     return std::unique_ptr<tThumbFile>(new tThumbFile(f, name));
   }
-  if (ThumbFileExists(name)) throw EInOutError("Cannot open " + name);
+  if (ThumbFileExists(name)) throw EInOutError("Cannot open " + name, name, false);
   created = true;
   return Create(name);
 }
 
 std::unique_ptr<tThumbFile> tThumbFile::Create(const std::string& name) {
+  errno = 0;
   std::FILE* f = OpenFile(name, true);
-  if (!f) throw EInOutError("Cannot create " + name);
+  if (!f) throw EInOutError("Cannot create " + name, name, errno == ENOSPC);
   // Unbuffered: a failed write shows at the call that made it.
   std::setvbuf(f, nullptr, _IONBF, 0);
   return std::unique_ptr<tThumbFile>(new tThumbFile(f, name));
@@ -64,10 +66,12 @@ void tThumbFile::Close() {
   if (!file_) return;
   int rc = std::fclose(static_cast<std::FILE*>(file_));
   file_ = nullptr;
-  if (rc != 0) throw EInOutError("Cannot close " + name_);
+  if (rc != 0) throw EInOutError("Cannot close " + name_, name_, false);
 }
 
-void tThumbFile::Fail(const char* what) { throw EInOutError(std::string(what) + " " + name_); }
+void tThumbFile::Fail(const char* what) {
+  throw EInOutError(std::string(what) + " " + name_, name_, false);
+}
 
 void tThumbFile::SeekTo(int64_t offset) {
   auto* f = static_cast<std::FILE*>(file_);
@@ -110,9 +114,17 @@ void tThumbFile::WriteAt(int64_t offset, const void* buffer, size_t count) {
   if (count == 0) return;
   SeekTo(offset);
   auto* f = static_cast<std::FILE*>(file_);
+  errno = 0;
   size_t put = std::fwrite(buffer, 1, count, f);
+  const int error = errno;
   std::clearerr(f);
-  if (put != count) Fail("Write error on");
+  if (put == count) return;
+  // The disk's own answer when it has no room: the user is told which disk to free.
+  bool full = error == ENOSPC || error == EFBIG;
+#ifdef EDQUOT
+  full = full || error == EDQUOT;
+#endif
+  throw EInOutError("Write error on " + name_, name_, full);
 }
 
 void tThumbFile::Truncate(int64_t size) {
