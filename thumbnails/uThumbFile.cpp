@@ -1,5 +1,6 @@
 #include "thumbnails/uThumbFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+#include "foundation/uPlatform.h"
 
 namespace {
 
@@ -28,6 +31,21 @@ std::FILE* OpenFile(const std::string& name, bool create) {
   }
   return f;
 #endif
+}
+
+// Whether a write of count bytes to the file failed for want of room: the disk's own answer, or,
+// where the run-time does not pass that on (Windows' takes a short write for an invalid
+// argument), the room the disk has left.
+bool NoRoomFor(const std::string& name, int error, size_t count) {
+  bool full = error == ENOSPC || error == EFBIG;
+#ifdef EDQUOT
+  full = full || error == EDQUOT;
+#endif
+  const size_t cut = name.find_last_of("\\/:");
+  uint64_t free = 0, total = 0;
+  return full || (cut != std::string::npos &&
+                  Platform().DiskFreeBytes(name.substr(0, cut + 1), free, total) &&
+                  free < std::max<uint64_t>(count, 65536));
 }
 
 }  // namespace
@@ -52,7 +70,7 @@ std::unique_ptr<tThumbFile> tThumbFile::OpenOrCreate(const std::string& name, bo
 std::unique_ptr<tThumbFile> tThumbFile::Create(const std::string& name) {
   errno = 0;
   std::FILE* f = OpenFile(name, true);
-  if (!f) throw EInOutError("Cannot create " + name, name, errno == ENOSPC);
+  if (!f) throw EInOutError("Cannot create " + name, name, NoRoomFor(name, errno, 0));
   // Unbuffered: a failed write shows at the call that made it.
   std::setvbuf(f, nullptr, _IONBF, 0);
   return std::unique_ptr<tThumbFile>(new tThumbFile(f, name));
@@ -119,12 +137,7 @@ void tThumbFile::WriteAt(int64_t offset, const void* buffer, size_t count) {
   const int error = errno;
   std::clearerr(f);
   if (put == count) return;
-  // The disk's own answer when it has no room: the user is told which disk to free.
-  bool full = error == ENOSPC || error == EFBIG;
-#ifdef EDQUOT
-  full = full || error == EDQUOT;
-#endif
-  throw EInOutError("Write error on " + name_, name_, full);
+  throw EInOutError("Write error on " + name_, name_, NoRoomFor(name_, error, count));
 }
 
 void tThumbFile::Truncate(int64_t size) {
