@@ -362,13 +362,18 @@ uint32_t tThumbnails::AppendRecord(const TThumbnailRecord& record, const void* d
     WriteHeader();
   } catch (const EInOutError&) {
     // Cutting the files back needs no room on the disk; the header is rewritten in its place.
+    // Each is tried whatever became of the one before.
     Header = header;
-    try {
-      data_->Truncate(dataSize);
-      index_->Truncate(std::max<int64_t>(indexSize, kThumbRecordSize));
-      WriteHeader();
-    } catch (const EInOutError&) {
-      // What could not be taken back is past the header's count: the next open ignores it.
+    const std::function<void()> undo[3] = {
+        [&] { data_->Truncate(dataSize); },
+        [&] { index_->Truncate(std::max<int64_t>(indexSize, kThumbRecordSize)); },
+        [&] { WriteHeader(); }};
+    for (const auto& step : undo) {
+      try {
+        step();
+      } catch (const EInOutError&) {
+        // What could not be taken back lies past the header's count.
+      }
     }
     throw;
   }
