@@ -286,7 +286,7 @@ bool TFilePropertiesDialog::ApplyLabel() {
   OldLabel = text;
   // The disk took the database's next label: the next disk gets the one after it.
   tThumbnails* db = Database();
-  if (db && !NextLabel.empty() && text == NextLabel) db->IncVolumeSerial();
+  if (db && !NextLabel.empty() && text == NextLabel) db->Guard([db] { db->IncVolumeSerial(); });
   return true;
 }
 

@@ -440,10 +440,9 @@ void TOptionsDialog::SetLevelGroupEnabled(bool enabled) {
 void TOptionsDialog::FillStatistics() {
   TThumbnailStats stats;
   tStatisticsTexts t;
-  if (host_.Database && host_.Database->IsOpen()) {
-    host_.Database->GetStatistics(stats);
+  if (host_.Database && host_.Database->IsOpen() &&
+      host_.Database->Guard([&] { host_.Database->GetStatistics(stats); }))
     t = StatisticsTexts(&stats);
-  }
   const std::string* lines[9] = {&t.Size,      &t.RecordSizes, &t.FileSizes,
                                  &t.Records,   &t.DataBytes,   &t.Displayed,
                                  &t.Compression, &t.NextLabel, &t.Updates};
@@ -482,9 +481,13 @@ void TOptionsDialog::ChangeSizeClick() {
   }
   const int chosen = ChosenSizeCode();
   if (chosen == current) return;
-  THourGlass wait;
-  host_.Database->Clear();
-  host_.Database->SetThumbnailSizeCode(chosen);
+  {
+    THourGlass wait;
+    host_.Database->Guard([&] {
+      host_.Database->Clear();
+      host_.Database->SetThumbnailSizeCode(chosen);
+    });
+  }
   ShowSizeLabels();
   pbSizes->Invalidate();
   if (host_.NotifyAll) host_.NotifyAll(4);
@@ -495,11 +498,16 @@ void TOptionsDialog::ChangeSizeClick() {
 void TOptionsDialog::PackClick() {
   if (!host_.Database) return;
   TThumbnailStats stats;
-  host_.Database->GetStatistics(stats);
-  if (stats.Active == stats.Scanned) return;
-  THourGlass wait;
-  host_.Database->Pack();
+  tThumbnails& db = *host_.Database;
+  if (!db.Guard([&] { db.GetStatistics(stats); }) || stats.Active == stats.Scanned) return;
+  bool packed;
+  {
+    THourGlass wait;
+    packed = db.Guard([&] { db.Pack(); });
+  }
   FillStatistics();
+  // A pack that failed left the database as it was: the windows keep what they show.
+  if (!packed) return;
   if (host_.ShowCounts) host_.ShowCounts();
   if (host_.NotifyAll) host_.NotifyAll(4);
 }
@@ -575,12 +583,14 @@ void TOptionsDialog::ChangeAssociations(uint32_t oldMask, uint32_t newMask) {
 void TOptionsDialog::SetOmittedFolders(const std::vector<std::string>& folders) {
   if (!host_.Database) return;
   // The database keeps a toggle per folder: toggle what differs.
-  std::vector<std::string> now = host_.Database->OmittedFolders().Lines();
-  for (const std::string& f : now)
-    if (std::find(folders.begin(), folders.end(), f) == folders.end())
-      host_.Database->ToggleOmittedFolder(f);
-  for (const std::string& f : folders)
-    if (!host_.Database->IsFolderInOmitList(f, true)) host_.Database->ToggleOmittedFolder(f);
+  tThumbnails& db = *host_.Database;
+  db.Guard([&] {
+    std::vector<std::string> now = db.OmittedFolders().Lines();
+    for (const std::string& f : now)
+      if (std::find(folders.begin(), folders.end(), f) == folders.end()) db.ToggleOmittedFolder(f);
+    for (const std::string& f : folders)
+      if (!db.IsFolderInOmitList(f, true)) db.ToggleOmittedFolder(f);
+  });
 }
 void TOptionsDialog::SetFileNameKeywords(bool on) {
   if (host_.Database) host_.Database->FileNameKeywords = on ? 1 : 0;

@@ -253,10 +253,12 @@ void TViewerForm::popupClick(TMenuItem* item) {
     case 13: {
       if (!ThumbView) break;
       const int type = PathDriveType(folder);
-      if (ThumbView->CatalogRemovable(ThumbView->VolumeLabel,
-                                      type == DRIVE_REMOVABLE || type == DRIVE_CDROM) &&
-          Thumbs)
-        Thumbs->ReportCounts();
+      bool catalogued = false;
+      ThumbView->Database.Guard([&] {
+        catalogued = ThumbView->CatalogRemovable(ThumbView->VolumeLabel,
+                                                 type == DRIVE_REMOVABLE || type == DRIVE_CDROM);
+      });
+      if (catalogued && Thumbs) Thumbs->ReportCounts();
       break;
     }
     case 14:

@@ -95,7 +95,7 @@ void FolderCommand(TViewerForm& form, int tag) {
         break;
       // No pass ever runs on a folder that is gone: its records are purged now.
       if (form.ThumbView) {
-        form.ThumbView->PurgeFolder(RemoveBackslash(path));
+        form.ThumbView->Database.Guard([&] { form.ThumbView->PurgeFolder(RemoveBackslash(path)); });
         RecordsChanged(form);
       }
       dirs.Reload();
@@ -118,7 +118,8 @@ void FolderCommand(TViewerForm& form, int tag) {
       }
       // The folder's pictures keep their thumbnails under the new name.
       if (form.ThumbView) {
-        form.ThumbView->RenameFolder(parent, oldName, newName);
+        form.ThumbView->Database.Guard(
+            [&] { form.ThumbView->RenameFolder(parent, oldName, newName); });
         RecordsChanged(form);
       }
       if (after.empty()) dirs.Reload();
@@ -128,7 +129,8 @@ void FolderCommand(TViewerForm& form, int tag) {
     case 5:
       // Automatic thumbnails on or off for the folder: the database keeps the omitted ones.
       if (!ViewerForm || !ViewerForm->Thumbnails) break;
-      ViewerForm->Thumbnails->ToggleOmittedFolder(RemoveBackslash(path));
+      ViewerForm->Thumbnails->Guard(
+          [&] { ViewerForm->Thumbnails->ToggleOmittedFolder(RemoveBackslash(path)); });
       break;
     case 6:
       ToggleBookmark(form, RemoveBackslash(path));

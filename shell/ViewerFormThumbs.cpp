@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "foundation/SoundMessageDialog.h"
 #include "foundation/uFiles.h"
 #include "foundation/uPlatform.h"
 #include "framework/Application.h"
@@ -151,6 +152,9 @@ class TViewerFormThumbs : public tThumbPipelineHost, public tThumbPipelineView {
     if (shown) form_.ToggleThumbnailDisplay();
   }
   tThumbPipelineView* View() override { return form_.ThumbView ? this : nullptr; }
+  void DatabaseFailed(const EInOutError& error) override {
+    if (tThumbnails* db = Database()) db->ReportFailure(error);
+  }
   std::shared_ptr<void> Keep() override {
     return std::make_shared<std::pair<std::shared_ptr<tDirectoryView>,
                                       std::shared_ptr<tThumbListHost>>>(form_.ThumbView,
@@ -196,6 +200,10 @@ void TViewerForm::OpenThumbnailDatabase() {
     Thumbnails.reset();
     return;
   }
+  // Every window that writes the database tells its failures through it, in one box at a time.
+  Thumbnails->OnFailure = [this](const std::string& text) {
+    SoundMessageDlg(text, mtError, MsgDlgButtons({mbOK}), MessageSounds, 0);
+  };
   Thumbnails->MasterSwitch = btnMaster->Down() ? 1 : 0;
   Thumbnails->FileNameKeywords = FileNameKeywords ? 1 : 0;
 }
@@ -263,6 +271,6 @@ void TViewerForm::EnableCommandButtons(bool enable) {
 
 void TViewerForm::RenameThumbnailEntry(const std::string& oldName, const std::string& newName) {
   if (!ThumbView) return;
-  ThumbView->RenameFile(oldName, newName);
+  ThumbView->Database.Guard([&] { ThumbView->RenameFile(oldName, newName); });
   if (ThumbLink) static_cast<TThumbListLink&>(*ThumbLink).Rename(oldName, newName);
 }

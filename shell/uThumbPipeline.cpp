@@ -67,11 +67,14 @@ void tThumbPipeline::Build(uintptr_t pass) {
   tThumbPipelineView* view = host_.View();
   if (host_.IsClosing() || ThumbState != kUpdating || !view || pass != Pass) return;
   bool more;
-  {
+  try {
     // The decoder's messages let the user in: a folder change or a new view among them leaves
     // this step, which must still unwind through the view it began on.
     const std::shared_ptr<void> kept = view->Keep();
     more = view->UpdateStep();
+  } catch (const EInOutError& error) {
+    if (pass == Pass) Fail(error);
+    return;
   }
   if (pass != Pass) return;  // restarted or reset while the entry was decoded
   if (more) {
@@ -87,6 +90,18 @@ void tThumbPipeline::Build(uintptr_t pass) {
     StartFolderUpdate();
   else
     ThumbState = kIdle;
+}
+
+void tThumbPipeline::Fail(const EInOutError& error) {
+  // Every step of this pass still queued does nothing; a folder change that waited for the pass
+  // would only fail again.
+  ++Pass;
+  Pending = false;
+  MakeNow = false;
+  host_.EnableCommandButtons(true);
+  host_.ThumbnailsChanged();
+  if (!ReportAndRest()) return;  // a new pass began while the report let messages through
+  host_.DatabaseFailed(error);
 }
 
 void tThumbPipeline::MakeThumbnailsNow() {

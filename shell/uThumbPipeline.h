@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/uMessages.h"
+#include "thumbnails/uThumbFile.h"
 
 class tThumbPipelineView {
  public:
@@ -22,7 +23,8 @@ class tThumbPipelineView {
   virtual void ShowStoredThumbnail(int i) = 0;
   virtual bool FolderOmitted() = 0;
   virtual void BeginUpdate() = 0;
-  // One directory entry; false once the folder is done.
+  // One directory entry; false once the folder is done. A write of the database that fails
+  // raises EInOutError (the view's scan has ended then).
   virtual bool UpdateStep() = 0;
   virtual void AddNewThumbnail() = 0;
   // The item count at BeginUpdate, and now.
@@ -62,6 +64,9 @@ class tThumbPipelineHost {
   // A new view on the file list (switching the list to names and back around it).
   virtual void ResetView() = 0;
   virtual tThumbPipelineView* View() = 0;
+  // The database could not be written: the user is told (a message box, which lets messages
+  // through). The pass has ended before this is called.
+  virtual void DatabaseFailed(const EInOutError& error) = 0;
 };
 
 class tThumbPipeline {
@@ -99,6 +104,9 @@ class tThumbPipeline {
 
  private:
   void Report();
+  // A write of the database failed: the pass ends, as it ends when the folder is done, and the
+  // user is told once.
+  void Fail(const EInOutError& error);
   // Reports, then goes idle unless a new pass began while the report let messages through (the
   // new pass owns the state then); true when it went idle.
   bool ReportAndRest();

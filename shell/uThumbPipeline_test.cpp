@@ -12,6 +12,8 @@ namespace {
 struct Folder : tThumbPipelineView {
   int stored = 3, entries = 4, shown = 0, steps = 0, begins = 0, added = 0, opens = 0;
   int atBegin = 0, items = 0;
+  // The step (1-based) whose write of the database fails; 0: none does.
+  int failAt = 0;
   bool omitted = false, volumeKnown = true;
   // A view that a reset made new: the pipeline reaches it only through a pass that opens it.
   bool fresh = false;
@@ -49,7 +51,8 @@ struct Folder : tThumbPipelineView {
   }
   bool UpdateStep() override {
     Call();
-    return ++steps <= entries;
+    if (++steps == failAt) throw EInOutError("Write error on R:\\db.th1", "R:\\db.th1", true);
+    return steps <= entries;
   }
   void AddNewThumbnail() override {
     Call();
@@ -113,6 +116,8 @@ struct Window : tThumbPipelineHost {
     folder = made;
   }
   tThumbPipelineView* View() override { return viewed ? &folder : nullptr; }
+  std::vector<std::string> failures;
+  void DatabaseFailed(const EInOutError& error) override { failures.push_back(error.what()); }
 
   // Handles the queued messages one by one; at most limit of them.
   int Run(int limit = 1000) {
@@ -475,4 +480,32 @@ TEST(ThumbPipeline, AResetLeavesTheOldPassStepsIdle) {
     EXPECT_EQ(std::count(w.statuses.begin() + statuses, w.statuses.end(), "40 active (50 total)"),
               1);
   }
+}
+
+// A write of the database fails in the middle of a folder (its disk is full): the pass ends
+// there as a finished one does, with the buttons back and the counts shown, the user is told
+// once, and no step of it runs again, also not for a folder change that was waiting.
+TEST(ThumbPipeline, AFailedWriteEndsThePassAndIsToldOnce) {
+  Window w;
+  w.folder.entries = 6;
+  w.folder.failAt = 3;
+  w.Post(WM_THUMBS_START);
+  w.duringProcessing = [&] {
+    if (w.pipeline.ThumbState == tThumbPipeline::kUpdating) w.pipeline.FolderChanged();
+  };
+  EXPECT_NO_THROW(w.Run());
+  EXPECT_EQ(w.folder.steps, 3);
+  EXPECT_EQ(w.pipeline.ThumbState, tThumbPipeline::kIdle);
+  EXPECT_FALSE(w.pipeline.Pending);
+  ASSERT_FALSE(w.buttons.empty());
+  EXPECT_TRUE(w.buttons.back());
+  EXPECT_EQ(w.statuses.back(), "40 active (50 total)");
+  EXPECT_EQ(w.failures, std::vector<std::string>{"Write error on R:\\db.th1"});
+  // The user's next folder runs a pass of its own.
+  w.folder.failAt = 0;
+  w.duringProcessing = nullptr;
+  w.Post(WM_THUMBS_START);
+  w.Run();
+  EXPECT_EQ(w.folder.steps, 7);
+  EXPECT_EQ(w.failures.size(), 1u);
 }

@@ -154,7 +154,11 @@ void TThumbToolsForm::ShowFolders() {
   {
     THourGlass wait;
     if (host_.PlaySound) host_.PlaySound(1);
-    Rows = BuildThumbFolderRows(View, host_.Probe);
+    if (!View.Database.Guard([&] { Rows = BuildThumbFolderRows(View, host_.Probe); })) {
+      Rows.clear();
+      StatusBar1->SetPanelText(0, "");
+      return;
+    }
   }
   StatusBar1->SetPanelText(0, Format("%.0n total items", {static_cast<double>(View.SelectionCount())}));
   if (host_.PlaySound) host_.PlaySound(2);
@@ -182,7 +186,7 @@ void TThumbToolsForm::ApplyClick() {
   if (std::none_of(Rows.begin(), Rows.end(), [](const auto& r) { return r.Delete; })) return;
   {
     THourGlass wait;
-    PurgeMarkedFolders(View, Rows);
+    View.Database.Guard([&] { PurgeMarkedFolders(View, Rows); });
   }
   ShowFolders();
 }
@@ -222,35 +226,47 @@ bool TThumbToolsForm::UpdateDrive(char letter) {
   int folders = 0;
   tThumbFolderWalk walk(root);
   std::string folder;
-  while (!Cancel && walk.Next(folder)) {
-    if (View.Database.IsFolderOmitted(folder, false)) continue;
-    ++folders;
-    scan_->OpenFolder(folder, label, 0, type);
-    scan_->BeginUpdate();
-    bool more = true;
-    while (more) {
-      more = scan_->UpdateStep(reinterpret_cast<intptr_t>(Handle()));
-      tDirectoryView::tCounters shown = total;
-      const tDirectoryView::tCounters& now = scan_->Counters();
-      shown.Seen += now.Seen;
-      shown.Unchanged += now.Unchanged;
-      shown.Changed += now.Changed;
-      shown.Stored += now.Stored;
-      shown.Vanished += now.Vanished;
-      ShowCounters(folder, folders, shown);
-      StatusBar1->SetPanelText(0, folder);
-      Application.ProcessMessages();
-      if (more && Cancel) {
-        // What was stored stays; the folder's vanished records are left as they are.
-        scan_->EndUpdate();
-        more = false;
+  // A write of the database that fails ends the update like a cancel; the user is told last,
+  // when the window is done with it.
+  std::unique_ptr<EInOutError> failure;
+  try {
+    while (!Cancel && walk.Next(folder)) {
+      if (View.Database.IsFolderOmitted(folder, false)) continue;
+      ++folders;
+      scan_->OpenFolder(folder, label, 0, type);
+      scan_->BeginUpdate();
+      bool more = true;
+      while (more) {
+        more = scan_->UpdateStep(reinterpret_cast<intptr_t>(Handle()));
+        tDirectoryView::tCounters shown = total;
+        const tDirectoryView::tCounters& now = scan_->Counters();
+        shown.Seen += now.Seen;
+        shown.Unchanged += now.Unchanged;
+        shown.Changed += now.Changed;
+        shown.Stored += now.Stored;
+        shown.Vanished += now.Vanished;
+        ShowCounters(folder, folders, shown);
+        StatusBar1->SetPanelText(0, folder);
+        Application.ProcessMessages();
+        if (more && Cancel) {
+          // What was stored stays; the folder's vanished records are left as they are.
+          scan_->EndUpdate();
+          more = false;
+        }
+        if (!more) total = shown;
       }
-      if (!more) total = shown;
     }
+  } catch (const EInOutError& error) {
+    failure = std::make_unique<EInOutError>(error);
+    Cancel = true;
   }
   scan_.reset();
-  View.Database.Header.ChangeCounter++;
-  View.Database.WriteHeader();
+  try {
+    View.Database.Header.ChangeCounter++;
+    View.Database.WriteHeader();
+  } catch (const EInOutError& error) {
+    if (!failure) failure = std::make_unique<EInOutError>(error);
+  }
   if (Cancel) {
     StatusBar1->SetPanelText(0, Format("====> Drive %s: update CANCELLED <====", {std::string(1, drive)}));
   } else {
@@ -261,6 +277,7 @@ bool TThumbToolsForm::UpdateDrive(char letter) {
   btnStart->SetEnabled(true);
   btnCancel->SetEnabled(false);
   if (host_.NotifyThumbnailsChanged) host_.NotifyThumbnailsChanged();
+  if (failure) View.Database.ReportFailure(*failure);
   return true;
 }
 

@@ -409,21 +409,24 @@ void TThumbWindowForm::StoreLeftBoxes() {
 
 void TThumbWindowForm::ApplyToTargets(int row,
                                       const std::function<void(TThumbnailRecord&)>& edit) {
-  for (int i : GalleryEditTargets(tags_, row)) {
-    if (i >= ItemCount) continue;
-    const uint32_t n = RecordOfItem(i);
-    View.Forget();
-    View.LoadRecord(n);
-    const char before = View.Record.Status;
-    edit(View.Record);
-    if (before != View.Record.Status) {
-      // The purged count follows the deleted mark.
-      View.Database.Header.Purged += View.Record.Status == 'D' ? 1 : -1;
-      View.Database.WriteHeader();
+  View.Database.Guard([&] {
+    for (int i : GalleryEditTargets(tags_, row)) {
+      if (i >= ItemCount) continue;
+      const uint32_t n = RecordOfItem(i);
+      View.Forget();
+      View.LoadRecord(n);
+      const char before = View.Record.Status;
+      edit(View.Record);
+      View.SaveRecord(n);
+      if (before != View.Record.Status) {
+        // The purged count follows the deleted mark, once the record has it.
+        View.Database.Header.Purged += View.Record.Status == 'D' ? 1 : -1;
+        View.Database.WriteHeader();
+      }
+      RedrawItem(i);
     }
-    View.SaveRecord(n);
-    RedrawItem(i);
-  }
+  });
+  View.Forget();
 }
 
 void TThumbWindowForm::RedrawItem(int i) {
@@ -481,7 +484,7 @@ void TThumbWindowForm::OpenItem(int i) {
 
 void TThumbWindowForm::SelectAndSort() {
   if (!ExecuteGallerySort(View.Settings)) return;
-  View.Database.SaveGallerySettings(View.Settings);
+  View.Database.Guard([&] { View.Database.SaveGallerySettings(View.Settings); });
   BuildGallery();
 }
 

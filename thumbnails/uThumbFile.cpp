@@ -1,5 +1,7 @@
 #include "thumbnails/uThumbFile.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
@@ -10,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+#include "foundation/uPlatform.h"
 
 namespace {
 
@@ -29,6 +33,21 @@ std::FILE* OpenFile(const std::string& name, bool create) {
 #endif
 }
 
+// Whether a write of count bytes to the file failed for want of room: the disk's own answer, or,
+// where the run-time does not pass that on (Windows' takes a short write for an invalid
+// argument), the room the disk has left.
+bool NoRoomFor(const std::string& name, int error, size_t count) {
+  bool full = error == ENOSPC || error == EFBIG;
+#ifdef EDQUOT
+  full = full || error == EDQUOT;
+#endif
+  const size_t cut = name.find_last_of("\\/:");
+  uint64_t free = 0, total = 0;
+  return full || (cut != std::string::npos &&
+                  Platform().DiskFreeBytes(name.substr(0, cut + 1), free, total) &&
+                  free < std::max<uint64_t>(count, 65536));
+}
+
 }  // namespace
 
 bool ThumbFileExists(const std::string& name) {
@@ -43,14 +62,15 @@ std::unique_ptr<tThumbFile> tThumbFile::OpenOrCreate(const std::string& name, bo
     std::setvbuf(f, nullptr, _IONBF, 0);
     return std::unique_ptr<tThumbFile>(new tThumbFile(f, name));
   }
-  if (ThumbFileExists(name)) throw EInOutError("Cannot open " + name);
+  if (ThumbFileExists(name)) throw EInOutError("Cannot open " + name, name, false);
   created = true;
   return Create(name);
 }
 
 std::unique_ptr<tThumbFile> tThumbFile::Create(const std::string& name) {
+  errno = 0;
   std::FILE* f = OpenFile(name, true);
-  if (!f) throw EInOutError("Cannot create " + name);
+  if (!f) throw EInOutError("Cannot create " + name, name, NoRoomFor(name, errno, 0));
   // Unbuffered: a failed write shows at the call that made it.
   std::setvbuf(f, nullptr, _IONBF, 0);
   return std::unique_ptr<tThumbFile>(new tThumbFile(f, name));
@@ -64,10 +84,12 @@ void tThumbFile::Close() {
   if (!file_) return;
   int rc = std::fclose(static_cast<std::FILE*>(file_));
   file_ = nullptr;
-  if (rc != 0) throw EInOutError("Cannot close " + name_);
+  if (rc != 0) throw EInOutError("Cannot close " + name_, name_, false);
 }
 
-void tThumbFile::Fail(const char* what) { throw EInOutError(std::string(what) + " " + name_); }
+void tThumbFile::Fail(const char* what) {
+  throw EInOutError(std::string(what) + " " + name_, name_, false);
+}
 
 void tThumbFile::SeekTo(int64_t offset) {
   auto* f = static_cast<std::FILE*>(file_);
@@ -110,9 +132,12 @@ void tThumbFile::WriteAt(int64_t offset, const void* buffer, size_t count) {
   if (count == 0) return;
   SeekTo(offset);
   auto* f = static_cast<std::FILE*>(file_);
+  errno = 0;
   size_t put = std::fwrite(buffer, 1, count, f);
+  const int error = errno;
   std::clearerr(f);
-  if (put != count) Fail("Write error on");
+  if (put == count) return;
+  throw EInOutError("Write error on " + name_, name_, NoRoomFor(name_, error, count));
 }
 
 void tThumbFile::Truncate(int64_t size) {

@@ -11,6 +11,11 @@
 class EInOutError : public std::runtime_error {
  public:
   explicit EInOutError(const std::string& message) : std::runtime_error(message) {}
+  EInOutError(const std::string& message, const std::string& path, bool diskFull)
+      : std::runtime_error(message), Path(path), DiskFull(diskFull) {}
+  // The file that failed ("" when none is known), and whether its disk had no room left.
+  std::string Path;
+  bool DiskFull = false;
 };
 
 class tThumbFile {

@@ -96,12 +96,7 @@ uint32_t StoreThumbnail(tThumbnails& database, tGraphicID& decoder, char status,
   record.ThumbWidth = static_cast<uint8_t>(thumb ? thumb->Width() : 0);
   record.ThumbHeight = static_cast<uint8_t>(thumb ? thumb->Height() : 0);
 
-  const uint32_t number = database.RecordCount() + 1;
-  if (record.DataLength > 0) database.WriteData(offset, coded.Memory(), record.DataLength);
-  database.WriteRecord(number, record);
-  database.Header.Count = number;
-  if (status != 'A') ++database.Header.Purged;
-  database.WriteHeader();
+  const uint32_t number = database.AppendRecord(record, coded.Memory(), record.DataLength);
   if (recordCopy) *recordCopy = record;
   if (caption) *caption = ThumbnailCaption(record);
   return number;

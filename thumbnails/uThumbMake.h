@@ -22,8 +22,8 @@ struct tThumbFileFacts {
 };
 
 // Appends a record for the decoder's picture; returns its number. A picture that could not be
-// decoded (NothingDecoded) gets a record with its error code and no thumbnail data. The data is written first,
-// then the record, then the header: a failed write leaves no record without its data.
+// decoded (NothingDecoded) gets a record with its error code and no thumbnail data. A failed
+// write leaves the database as it was (AppendRecord) and raises.
 uint32_t StoreThumbnail(tThumbnails& database, tGraphicID& decoder, char status, uint32_t volume,
                         std::string* caption, TThumbnailRecord* recordCopy,
                         tMemBmpPtr* display, const tThumbFileFacts& facts = {});

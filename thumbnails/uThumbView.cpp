@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <utility>
 
 #include "foundation/uFiles.h"
 #include "foundation/uFormat.h"
@@ -311,6 +313,7 @@ void tDirectoryView::EndUpdate() {
   // A decode running beneath: a decoder that can stop early does, and its step drops it.
   if (decoder_) decoder_->Abort = 1;
   decoder_.reset();
+  failure_ = nullptr;
 }
 
 int tDirectoryView::IndexOfName(const std::string& name) const {
@@ -374,7 +377,11 @@ bool tDirectoryView::UpdateStep(intptr_t window) {
   } catch (const std::exception&) {
     // A picture that cannot be shrunk or mapped gets no record, like one that cannot be read.
   }
-  if (turn == turn_) decoder_.reset();
+  if (turn != turn_) return true;
+  decoder_.reset();
+  // The database could not take the picture: the scan ended there, and its caller hears it now
+  // that the decoder has unwound.
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
   return true;
 }
 
@@ -386,9 +393,23 @@ void tDirectoryView::AddNewThumbnail() {
   std::string caption;
   tMemBmpPtr picture;
   tThumbFileFacts facts{AddBackslash(Folder) + decoding_.Name, decoding_.Size, decoding_.DosTime};
-  const uint32_t n = StoreThumbnail(Database, *decoder_, Status,
-                                    static_cast<uint32_t>(std::max<int64_t>(Volume, 0)), &caption,
-                                    nullptr, &picture, facts);
+  uint32_t n = 0;
+  try {
+    n = StoreThumbnail(Database, *decoder_, Status,
+                       static_cast<uint32_t>(std::max<int64_t>(Volume, 0)), &caption, nullptr,
+                       &picture, facts);
+  } catch (const EInOutError&) {
+    // Called from the window's message handler, in the middle of a decode: the failure must not
+    // pass through the window. The scan stops here (nothing more is stored, nothing purged) and
+    // the step raises it once the decoder has unwound.
+    failure_ = std::current_exception();
+    scanning_ = false;
+    found_.clear();
+    foundAt_ = 0;
+    stale_.clear();
+    decoder_->Abort = 1;
+    return;
+  }
   records_.push_back(n);
   ++ItemCount;
   if (!Host) names_.push_back(decoding_.Name);

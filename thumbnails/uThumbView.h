@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -118,7 +119,8 @@ class tDirectoryView : public tThumbnailView {
   // Handles one directory entry; false once the folder is done (the vanished records are
   // purged then). The decoder's messages to the window let the user's input through: a step
   // during which the view was opened on another folder, began or ended a scan, ends without
-  // touching the view again (its decoder goes with it).
+  // touching the view again (its decoder goes with it). A write of the database that fails
+  // ends the scan and raises its EInOutError; the database stays as it was.
   bool UpdateStep(intptr_t window);
   // Abandons a running scan, and a step that is decoding beneath this call.
   void EndUpdate();
@@ -127,7 +129,8 @@ class tDirectoryView : public tThumbnailView {
   // Item i's stored thumbnail into the list.
   void ShowStoredThumbnail(int i);
   // Stores the picture being decoded (once) and adds its item; the window's decoder-done
-  // handler calls it, and the scan itself when no window took the message.
+  // handler calls it, and the scan itself when no window took the message. It never raises a
+  // failure of the database: the scan stops and the step that decodes raises it (UpdateStep).
   void AddNewThumbnail();
   void AddItem(const std::string& name, const std::string& caption, tMemBmp* picture,
                char status);
@@ -187,6 +190,8 @@ class tDirectoryView : public tThumbnailView {
   std::shared_ptr<tGraphicID> decoder_;
   tFoundItem decoding_;
   bool decoderStored_ = false;
+  // A failed store during the decode, raised by the step when the decoder has unwound.
+  std::exception_ptr failure_;
   tCounters counters_;
 };
 

@@ -11,6 +11,7 @@
 #include "imaging/formats/gJPG.h"
 #include "imaging/uImageOps.h"
 #include "tests/TestSupport.h"
+#include "thumbnails/FullDisk_test.h"
 #include "thumbnails/uThumbMake.h"
 
 namespace fs = std::filesystem;
@@ -699,3 +700,58 @@ TEST(ThumbViewColors, ColorLetters) {
   EXPECT_EQ(tDatabaseView::ColorOfLetter('E'), 280);
   EXPECT_EQ(tDatabaseView::ColorOfLetter('Z'), 0);
 }
+
+#ifndef _WIN32
+// The database lies on a disk that fills up while a folder of pictures is scanned, each picture
+// stored from the window's decoder-done handler (as the main window and the tools window do) or
+// by the scan itself. The write that finds no room ends the scan: the step raises it once the
+// decoder has unwound (never through the window), nothing more is stored or purged, and the
+// database keeps only whole records, each with its whole thumbnail.
+TEST_F(ThumbViewTest, AFullDiskEndsTheScanWithTheDatabaseWhole) {
+  MakeFolder("thumbview_full");
+  for (int i = 0; i < 60; ++i) Copy("jpeg/video-001.jpeg", "p" + std::to_string(100 + i) + ".jpg");
+  tWindowPlatform platform;
+  SetPlatform(&platform);
+  for (const bool throughWindow : {true, false}) {
+    SCOPED_TRACE(throughWindow ? "stored by the window" : "stored by the scan");
+    tSmallDisk disk(throughWindow ? "thumbview_full_window" : "thumbview_full_scan", 128);
+    if (!disk.Ok()) {
+      SetPlatform(&plain_);
+      GTEST_SKIP() << "no tmpfs can be mounted here (it needs root)";
+    }
+    const std::string base = (disk.Dir() / "db.thm").string();
+    {
+      tThumbnails db(base);
+      auto view = View(db);
+      platform.OnMessage = [&](unsigned message, uintptr_t wparam) {
+        if (throughWindow && message == WM_GRAPHIC_PROGRESS && (wparam & 1) == 0) {
+          EXPECT_NO_THROW(view->AddNewThumbnail()) << "a failure passed through the window";
+        }
+      };
+      view->BeginUpdate();
+      int failures = 0, steps = 0;
+      std::string text;
+      for (bool more = true; more && steps < 200; ++steps) {
+        try {
+          more = view->UpdateStep(throughWindow ? 1 : 0);
+        } catch (const EInOutError& e) {
+          ++failures;
+          EXPECT_TRUE(e.DiskFull) << e.what();
+          text = db.FailureText(e);
+        }
+      }
+      platform.OnMessage = nullptr;
+      EXPECT_EQ(failures, 1);
+      EXPECT_FALSE(view->Scanning());
+      EXPECT_NE(text.find("the disk " + disk.Dir().string() + "/ is full"), std::string::npos)
+          << text;
+      EXPECT_GT(db.RecordCount(), 0u);
+      EXPECT_LT(db.RecordCount(), 60u);
+      EXPECT_EQ(view->ItemCount, static_cast<int>(db.RecordCount()));
+    }
+    // Opened again: whole records only, each with its data, and nothing past them.
+    EXPECT_GT(CheckWholeRecords(base), 0u);
+  }
+  SetPlatform(&plain_);
+}
+#endif

@@ -348,6 +348,38 @@ void tThumbnails::ForEachRecord(
   }
 }
 
+uint32_t tThumbnails::AppendRecord(const TThumbnailRecord& record, const void* data,
+                                   size_t length) {
+  if (!index_ || !data_) throw EInOutError("File not open");
+  const TThumbnailHeader header = Header;
+  const int64_t indexSize = index_->Size(), dataSize = data_->Size();
+  const uint32_t number = Header.Count + 1;
+  try {
+    if (length > 0) data_->WriteAt(dataSize, data, length);
+    index_->WriteAt(int64_t(number) * kThumbRecordSize, &record, sizeof record);
+    Header.Count = number;
+    if (record.Status != 'A') ++Header.Purged;
+    WriteHeader();
+  } catch (const EInOutError&) {
+    // Cutting the files back needs no room on the disk; the header is rewritten in its place.
+    // Each is tried whatever became of the one before.
+    Header = header;
+    const std::function<void()> undo[3] = {
+        [&] { data_->Truncate(dataSize); },
+        [&] { index_->Truncate(std::max<int64_t>(indexSize, kThumbRecordSize)); },
+        [&] { WriteHeader(); }};
+    for (const auto& step : undo) {
+      try {
+        step();
+      } catch (const EInOutError&) {
+        // What could not be taken back lies past the header's count.
+      }
+    }
+    throw;
+  }
+  return number;
+}
+
 int64_t tThumbnails::DataSize() {
   if (!data_) throw EInOutError("File not open");
   return data_->Size();
@@ -505,6 +537,54 @@ void tThumbnails::Pack() {
   if (Progress) Progress(-1, total);
 }
 
+// ---- Failures
+
+std::string tThumbnails::FailureText(const EInOutError& error) const {
+  const auto folderOf = [](const std::string& path) {
+    const size_t cut = path.find_last_of("\\/:");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+  };
+  const std::string path = error.Path.empty() ? FileName(0) : error.Path;
+  std::string disk = folderOf(path);
+  if (path.size() >= 2 && path[1] == ':') {
+    disk = path.substr(0, 2) + "\\";
+  } else if (path.compare(0, 2, "\\\\") == 0) {
+    const size_t server = path.find('\\', 2);
+    const size_t share = server == std::string::npos ? server : path.find('\\', server + 1);
+    if (share != std::string::npos) disk = path.substr(0, share + 1);
+  }
+  const std::string folder = folderOf(FileName(0));
+  if (error.DiskFull)
+    return Format(
+        "The thumbnail database cannot be written: the disk %s is full.\r\r"
+        "The database in %s stays as it was.",
+        {disk, folder});
+  return Format("The thumbnail database in %s cannot be written (%s).\r\rIt stays as it was.",
+                {folder, std::string(error.what())});
+}
+
+void tThumbnails::ReportFailure(const EInOutError& error) {
+  if (reporting_ || !OnFailure) return;
+  reporting_ = true;
+  try {
+    OnFailure(FailureText(error));
+  } catch (...) {
+    reporting_ = false;
+    throw;
+  }
+  reporting_ = false;
+}
+
+bool tThumbnails::Guard(const std::function<void()>& work) {
+  try {
+    work();
+    return true;
+  } catch (const EInOutError& error) {
+    ReportFailure(error);
+    return false;
+  }
+}
+
 // ---- Omitted folders
 
 bool tThumbnails::IsFolderInOmitList(const std::string& folder, bool exact) const {
@@ -525,11 +605,17 @@ bool tThumbnails::IsFolderOmitted(const std::string& folder, bool exact) const {
 void tThumbnails::ToggleOmittedFolder(const std::string& folder) {
   const std::string f = AddBackslash(folder);
   int found = omitted_.IndexOf(f);
+  const tSortedLines before = omitted_;
   if (found >= 0)
     omitted_.Delete(found);
   else
     omitted_.Add(f);
-  omitted_.SaveToFile(FileName(4));
+  try {
+    omitted_.SaveToFile(FileName(4));
+  } catch (const EInOutError&) {
+    omitted_ = before;  // the list stays as its file has it
+    throw;
+  }
 }
 
 // ---- Volume labels
@@ -557,6 +643,7 @@ int tThumbnails::VolumeNumberOf(const std::string& label) const {
 int tThumbnails::AddVolumeLabel(const std::string& label) {
   int number = VolumeNumberOf(label);
   if (number != -1) return number;
+  const tSortedLines before = labels_;
   // A line of this label whose number is unreadable would hide every new one: it goes.
   std::string name, value;
   for (int i = labels_.Count() - 1; i >= 0; --i) {
@@ -575,7 +662,12 @@ int tThumbnails::AddVolumeLabel(const std::string& label) {
   };
   while (taken(number)) ++number;
   labels_.Add(Format("%s=%d", {label, number}));
-  labels_.SaveToFile(FileName(2));
+  try {
+    labels_.SaveToFile(FileName(2));
+  } catch (const EInOutError&) {
+    labels_ = before;  // a number its file does not keep would be given out again
+    throw;
+  }
   return number;
 }
 

@@ -78,6 +78,11 @@ class tThumbnails {
   // Calls visit (n, record) for records 1..RecordCount in order, reading them in blocks.
   void ForEachRecord(const std::function<void(uint32_t, const TThumbnailRecord&)>& visit);
 
+  // Appends a record with its coded thumbnail (data may be empty): the data at the end of
+  // ".th1", the record after the last one, then the header. All of it or nothing: a write that
+  // fails takes the two files and the header back to what they were, and raises. Its number.
+  uint32_t AppendRecord(const TThumbnailRecord& record, const void* data, size_t length);
+
   // Coded thumbnail data in ".th1".
   int64_t DataSize();
   void ReadData(int64_t offset, void* buffer, size_t count);
@@ -115,6 +120,16 @@ class tThumbnails {
 
   std::string FileName(int number) const;  // ".th0" .. ".th4"
 
+  // A failure of the database's files as the user is told it: the disk named, and said to be
+  // full when it is.
+  std::string FailureText(const EInOutError& error) const;
+  // Tells OnFailure, once: a failure while the last one is still being told adds nothing.
+  void ReportFailure(const EInOutError& error);
+  // Runs work; a failure of the database's files is reported and gives false.
+  bool Guard(const std::function<void()>& work);
+  // How the user is told; set by the window that opened the database.
+  std::function<void(const std::string& text)> OnFailure;
+
   TThumbnailHeader Header{};
   // Called by Pack with (0, count), (r, count) per record and (-1, count) at the end.
   std::function<void(int position, int total)> Progress;
@@ -137,4 +152,5 @@ class tThumbnails {
   // whose renames are still owed.
   std::string live_[2];
   tSortedLines labels_, omitted_;
+  bool reporting_ = false;
 };

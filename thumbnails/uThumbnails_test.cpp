@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
 
 #include "tests/TestSupport.h"
+#include "thumbnails/FullDisk_test.h"
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
@@ -590,3 +592,73 @@ TEST_F(ThumbnailsTest, NonPictureFiles) {
   db.Header.Flags = 0x08;
   EXPECT_FALSE(db.IsNonPictureFile("readme.txt"));
 }
+
+// A failure is told with the disk named: its drive, or its share on the network.
+TEST_F(ThumbnailsTest, AFailureIsToldWithItsDisk) {
+  tRawDb raw("thumbdb_failure_text");
+  tThumbnails db(raw.base);
+  struct Case {
+    const char* path;
+    bool full;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"Q:\\thumbs\\db.th1", true, "the disk Q:\\ is full"},
+      {"\\\\srv\\pics\\thumbs\\db.th0.part", true, "the disk \\\\srv\\pics\\ is full"},
+      {"Q:\\thumbs\\db.th1", false, "cannot be written (Write error on Q:\\thumbs\\db.th1)"},
+  };
+  for (const Case& c : cases) {
+    const std::string text =
+        db.FailureText(EInOutError(std::string("Write error on ") + c.path, c.path, c.full));
+    EXPECT_NE(text.find(c.told), std::string::npos) << text;
+    EXPECT_NE(text.find("stays as it was"), std::string::npos) << text;
+  }
+}
+
+#ifndef _WIN32
+// Pack on a disk without a byte free: it stops with the disk said to be full, the two files are
+// as they were and no new file is left beside them; told through the database, once, also when
+// another failure comes while the first is being told.
+TEST_F(ThumbnailsTest, PackOnAFullDiskLeavesTheDatabaseAsItWasAndIsToldOnce) {
+  tSmallDisk disk("thumbdb_pack_full", 256);
+  if (!disk.Ok()) GTEST_SKIP() << "no tmpfs can be mounted here (it needs root)";
+  const std::string base = (disk.Dir() / "db.thm").string();
+  std::vector<std::string> told;
+  {
+    tThumbnails db(base);
+    const std::vector<uint8_t> data(3000, 0x5A);
+    for (int i = 0; i < 40; ++i) {
+      TThumbnailRecord r{};
+      r.Status = i % 3 == 0 ? 'p' : 'A';
+      SetRecordPathText(r, "C:\\" + std::to_string(i) + ".jpg");
+      r.DataOffset = static_cast<uint32_t>(db.DataSize());
+      r.DataLength = static_cast<uint16_t>(data.size());
+      db.AppendRecord(r, data.data(), data.size());
+    }
+    EXPECT_LT(db.ActiveCount(), db.RecordCount());
+    disk.Fill();
+    const auto before0 = ReadFile(db.FileName(0)), before1 = ReadFile(db.FileName(1));
+    db.OnFailure = [&](const std::string& text) {
+      told.push_back(text);
+      // A second failure while this one is on the screen.
+      EXPECT_FALSE(db.Guard([&] { db.Pack(); }));
+    };
+    EXPECT_FALSE(db.Guard([&] { db.Pack(); }));
+    EXPECT_EQ(db.RecordCount(), 40u);
+    EXPECT_EQ(ReadFile(db.FileName(0)), before0);
+    EXPECT_EQ(ReadFile(db.FileName(1)), before1);
+    for (const auto& entry : fs::directory_iterator(disk.Dir())) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "filler" || (name.size() == 6 && name.compare(0, 5, "db.th") == 0))
+          << name;
+    }
+    // Room again: the pack goes through.
+    fs::remove(disk.Dir() / "filler");
+    EXPECT_TRUE(db.Guard([&] { db.Pack(); }));
+    EXPECT_EQ(db.RecordCount(), db.ActiveCount());
+  }
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("the disk " + disk.Dir().string() + "/ is full"), std::string::npos)
+      << told[0];
+}
+#endif
