@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 #include "foundation/uLocaleText.h"
@@ -62,6 +63,28 @@ std::string ExtractFileExt(const std::string& path) {
   const std::string name = ExtractFileName(path);
   const size_t dot = name.rfind('.');
   return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+std::string FullPathName(const std::string& path) {
+  if (path.empty()) return path;
+  std::string text = path;
+  // Either separator stands for a folder step, on every host.
+  const char other = std::filesystem::path::preferred_separator == '/' ? '\\' : '/';
+  for (char& c : text)
+    if (c == other) c = static_cast<char>(std::filesystem::path::preferred_separator);
+  std::error_code ec;
+  std::filesystem::path p(std::u8string(text.begin(), text.end()));
+  std::filesystem::path full = std::filesystem::absolute(p, ec);
+  if (ec) full = p;
+  full = full.lexically_normal();
+  if (!full.has_filename() && full != full.root_path()) full = full.parent_path();
+  const std::u8string out = full.u8string();
+  return std::string(out.begin(), out.end());
+}
+
+bool SamePath(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  return Platform().CompareTextLocale(FullPathName(a), FullPathName(b)) == 0;
 }
 
 void ExpandFolderList(std::vector<std::string>& list) {

@@ -22,6 +22,12 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 std::string ExtractFilePath(const std::string& path);
 std::string ExtractFileName(const std::string& path);
 std::string ExtractFileExt(const std::string& path);
+// The path made full (from the current folder when relative), its "." and ".." parts resolved
+// and separators made the system's, without a final separator (a root keeps it).
+std::string FullPathName(const std::string& path);
+// Whether two paths name one file: compared full and without regard to case, as the file
+// system compares names.
+bool SamePath(const std::string& a, const std::string& b);
 // A list whose line 0 is a folder (as the file list hands it out) becomes full paths: line 0
 // goes, every other line gets the folder with a trailing backslash in front.
 void ExpandFolderList(std::vector<std::string>& list);

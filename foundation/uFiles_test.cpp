@@ -73,6 +73,30 @@ TEST(Files, PathTexts) {
   EXPECT_EQ(ExtractFilePath("/tmp/x/a.gif"), "/tmp/x/");
 }
 
+// Two spellings of one file are one file: the question of whether a save would replace its own
+// source rests on this.
+TEST(Files, SamePathComparesFullPathsWithoutCase) {
+  const std::string b = Scratch("same_path");
+  const std::string here = Utf8(fs::current_path());
+  const struct {
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {b + "\\mine.bmp", b + "\\mine.bmp", true},
+      {b + "\\mine.bmp", b + "\\MINE.BMP", true},
+      {b + "\\sub\\..\\mine.bmp", b + "\\mine.bmp", true},
+      {b + "\\.\\mine.bmp", b + "/mine.bmp", true},
+      {b + "\\\\mine.bmp", b + "\\mine.bmp", true},
+      {b + "\\sub\\", b + "\\SUB", true},
+      {"mine.bmp", here + "\\mine.bmp", true},
+      {b + "\\mine.bmp", b + "\\mine.bmp.bak", false},
+      {b + "\\mine.bmp", b + "\\sub\\mine.bmp", false},
+      {b + "\\mine.bmp", b + "\\mine.gif", false},
+      {"", "", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SamePath(c.a, c.b), c.same) << c.a << " | " << c.b;
+}
+
 TEST(Files, ExpandFolderListPutsTheFolderInFront) {
   std::vector<std::string> list{"C:\\pics", "a.gif", "b.jpg"};
   ExpandFolderList(list);

@@ -300,7 +300,7 @@ TAboutBox::TAboutBox(TComponent* owner, HWND ownerWindow) : TForm(owner, bsDialo
     LoadCompressedResource(*memoGuide, "RTFZ_2", "RTFZ");
   } catch (const std::exception&) {
   }
-  Guide.LocalGuideName = "t32guide.htm";
+  Guide.LocalGuideName = kGuideStartName;
   Guide.ProgramFolder = ProgramFolder;
   Guide.Fetch = HttpFetch();
   Guide.Sleep = [](int ms) { ::Sleep(static_cast<DWORD>(ms)); };
@@ -501,7 +501,7 @@ void TAboutBox::btnNewVersionClick() {
       VersionText = doc.VersionText;
       VersionNumberW = doc.VersionNumberW;
       Cost = doc.Cost;
-      SaveTextFile(body, JoinPath(ProgramFolder, "Version.Htm"));
+      SaveTextFile(body, JoinPath(ProgramFolder, kVersionDocumentName));
     }
   }
   const tVersionMessage m = VersionCheckMessage(doc, VersionNumber);

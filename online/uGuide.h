@@ -20,6 +20,11 @@ bool FindKeyValue(const std::vector<std::string>& lines, const std::string& key,
 // EConvertError for anything else.
 int64_t StrToInt64(const std::string& text);
 
+// The guide's start document in the guide folder, and the version document the version check
+// keeps in the program's folder.
+inline constexpr char kGuideStartName[] = "t32guide.htm";
+inline constexpr char kVersionDocumentName[] = "Version.Htm";
+
 // One file of the guide index.
 struct tGuideEntry {
   std::string Name;

@@ -300,7 +300,7 @@ void TViewerForm::CommandLineAction() {
         break;
       }
       // Ends the program unless the folder is not the installed one (the user is told).
-      Uninstall(ExtractFilePath(ModuleFileName()), MessageSounds);
+      Uninstall(ExtractFilePath(ModuleFileName()), MessageSounds, ThumbnailFileName);
       Post(WM_CLOSE_REQUEST);
       break;
     default:

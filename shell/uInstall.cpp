@@ -1,11 +1,15 @@
 #include "shell/uInstall.h"
 
+#include <algorithm>
+
 #include "foundation/uBuffStream.h"
 #include "foundation/uFiles.h"
 #include "foundation/uFormat.h"
 #include "foundation/uPlatform.h"
 #include "foundation/uRegistry.h"
+#include "online/uGuide.h"
 #include "resources/uResStrings.h"
+#include "thumbnails/uThumbnails.h"
 
 std::string InstallFolder;
 
@@ -59,12 +63,39 @@ bool IsInstalledFolder(const std::string& folder) {
 
 namespace {
 
-// "D" for every file directly in the folder (no subfolders, no volume labels), then "R" for it.
-void ListFolder(const std::string& folder, std::vector<std::string>& lines) {
+// The screen saver program as it is built, should the install folder hold it too.
+constexpr char kSaverProgramName[] = "Tavis32_ss.scr";
+
+bool SameName(const std::string& a, const std::string& b) {
+  return Platform().CompareTextLocale(a, b) == 0;
+}
+
+// "Script 00007.ini": a slide show script's lines, beside the settings.
+bool IsScriptFileName(const std::string& name) {
+  const std::string head = "Script ", tail = ".ini";
+  if (name.size() != head.size() + 5 + tail.size()) return false;
+  for (size_t i = head.size(); i < head.size() + 5; ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return SameName(name.substr(0, head.size()), head) &&
+         SameName(name.substr(head.size() + 5), tail);
+}
+
+// The names of a thumbnail database's files (index, data, labels, gallery, omitted folders and
+// the pack's marker).
+void AddDatabaseNames(const std::string& baseName, std::vector<std::string>& names) {
+  for (const char* extension : {".th0", ".th1", ".th2", ".th3", ".th4", ".thp"})
+    names.push_back(ExtractFileName(ThumbnailFileName(baseName, extension)));
+}
+
+// "D" for each file directly in the folder that the test names as ours (no subfolders, no
+// volume labels), then "R" for the folder, which the uninstaller leaves while it holds anything.
+void ListFolder(const std::string& folder, const std::function<bool(const std::string&)>& ours,
+                std::vector<std::string>& lines) {
   std::vector<tFoundItem> items;
   Platform().FindItems(AddBackslash(folder) + "*.*", items);
   for (const tFoundItem& item : items)
-    if (!(item.Attributes & (8 | 16))) lines.push_back("D" + AddBackslash(folder) + item.Name);
+    if (!(item.Attributes & (8 | 16)) && ours(item.Name))
+      lines.push_back("D" + AddBackslash(folder) + item.Name);
   lines.push_back("R" + folder);
 }
 
@@ -78,12 +109,37 @@ bool SameLineText(const std::string& line, const std::string& text) {
 }  // namespace
 
 std::vector<std::string> UninstallList(const std::string& windowsFolder,
-                                       const std::string& installFolder) {
-  std::vector<std::string> lines;
-  lines.push_back("D" + AddBackslash(windowsFolder) + LoadResString(sProgramName) + ".scr");
+                                       const std::string& installFolder,
+                                       const std::string& programFile,
+                                       const std::string& thumbnailBase) {
+  const std::string name = LoadResString(sProgramName);
   const std::string folder = RemoveBackslash(installFolder);
-  ListFolder(folder + "\\Doc", lines);
-  ListFolder(folder, lines);
+  std::vector<std::string> bases{name};
+  if (!programFile.empty()) {
+    const std::string own = ExtractFileName(programFile);
+    bases.push_back(own.substr(0, own.size() - ExtractFileExt(own).size()));
+  }
+  std::vector<std::string> names{"uninstall.exe", kSaverProgramName, kVersionDocumentName};
+  for (const std::string& base : bases) {
+    // The help file and the index the help system builds beside it.
+    for (const char* extension : {".exe", ".ini", ".hlp", ".gid"})
+      names.push_back(base + extension);
+    AddDatabaseNames(base + ".thm", names);
+  }
+  // A database the settings moved elsewhere is the user's place: only one in this folder goes.
+  if (!thumbnailBase.empty() && SamePath(ExtractFilePath(thumbnailBase), folder))
+    AddDatabaseNames(thumbnailBase, names);
+  const auto ours = [&names](const std::string& item) {
+    return IsScriptFileName(item) ||
+           std::any_of(names.begin(), names.end(),
+                       [&item](const std::string& n) { return SameName(n, item); });
+  };
+  std::vector<std::string> lines;
+  lines.push_back("D" + AddBackslash(windowsFolder) + name + ".scr");
+  ListFolder(
+      folder + "\\Doc", [](const std::string& item) { return SameName(item, kGuideStartName); },
+      lines);
+  ListFolder(folder, ours, lines);
   return lines;
 }
 
@@ -147,7 +203,8 @@ std::string PrepareUninstall(const tUninstallFolders& folders,
   bool copied =
       CopyFileFromStart(AddBackslash(folders.Install) + "uninstall.exe", copy, nullptr) == kCopyOK;
   std::string list;
-  for (const std::string& line : UninstallList(folders.Windows, folders.Install))
+  for (const std::string& line :
+       UninstallList(folders.Windows, folders.Install, folders.Program, folders.Thumbnails))
     list += line + "\r\n";
   SaveStringToFile(list, AddBackslash(folders.Temp) + "uninstal.txt");
   AddWininitRename(AddBackslash(folders.Windows) + "WININIT.INI", copy);

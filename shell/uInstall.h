@@ -38,11 +38,17 @@ std::string RegisteredInstallFolder();
 bool IsInstalledFolder(const std::string& folder);
 
 // The uninstaller's list, lines of "D<file>" (delete) and "R<folder>" (remove the empty
-// folder): the screen saver in the Windows folder, then every file directly in the install
-// folder's "Doc" subfolder and that folder, then every file directly in the install folder and
-// the folder itself.
+// folder): the screen saver in the Windows folder; the files of the install folder's "Doc"
+// subfolder that the guide download writes, and that folder; the files directly in the install
+// folder that were installed with the program or that it made (the programs, the uninstaller,
+// the settings, the thumbnail database, the slide show scripts, the version document, the help
+// file), and the folder itself. Whatever else the user keeps there stays, and keeps its folder.
+// programFile names the running program ('' for the default name); thumbnailBase is the
+// thumbnail database's base name as the settings give it ('' for the default).
 std::vector<std::string> UninstallList(const std::string& windowsFolder,
-                                       const std::string& installFolder);
+                                       const std::string& installFolder,
+                                       const std::string& programFile = "",
+                                       const std::string& thumbnailBase = "");
 
 // The text of WININIT.INI with "NUL=<path>" as the first line of its "[Rename]" section (the
 // section is added at the end when missing): the file is deleted at the next system start.
@@ -59,6 +65,8 @@ struct tUninstallFolders {
   std::string Install;  // the program's folder
   std::string Windows;  // the screen saver and WININIT.INI are here
   std::string Temp;     // the uninstaller's copy and its list go here
+  std::string Program;  // the running program's file name ('' for the default name)
+  std::string Thumbnails;  // the thumbnail database's base name ('' for the default)
 };
 // The uninstall up to starting the uninstaller, in order: drops the file associations and the
 // sound events, removes the shortcuts (through the callback), the registry entries, copies

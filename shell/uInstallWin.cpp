@@ -6,6 +6,7 @@
 #include "foundation/uPlatform.h"
 #include "foundation/uRegistry.h"
 #include "foundation/uShell.h"
+#include "foundation/uUtilWin.h"
 #include "framework/Text.h"
 #include "resources/uResStrings.h"
 
@@ -73,9 +74,10 @@ TUninstallResult RunUninstall(const tUninstallFolders& folders, HANDLE* process)
   return urStarted;
 }
 
-void Uninstall(const std::string& programFolder, bool messageSounds) {
+void Uninstall(const std::string& programFolder, bool messageSounds,
+               const std::string& thumbnailBase) {
   tUninstallFolders folders{RemoveBackslash(programFolder), Platform().WindowsFolder(),
-                            TempDirectory()};
+                            TempDirectory(), ExtractFileName(ModuleFileName()), thumbnailBase};
   if (RunUninstall(folders) == urRefused) {
     const std::string name = LoadResString(sProgramName);
     const std::string installed = RegisteredInstallFolder();

@@ -27,5 +27,7 @@ enum TUninstallResult {
 // uninstaller's process handle, to be closed by the caller.
 TUninstallResult RunUninstall(const tUninstallFolders& folders, HANDLE* process = nullptr);
 // The uninstall of the running program's folder, as "/u" asks after the user confirmed: a
-// refusal is told in a message box and returns; otherwise the program ends here.
-void Uninstall(const std::string& programFolder, bool messageSounds);
+// refusal is told in a message box and returns; otherwise the program ends here. thumbnailBase
+// is the thumbnail database's base name of the settings.
+void Uninstall(const std::string& programFolder, bool messageSounds,
+               const std::string& thumbnailBase = "");

@@ -20,6 +20,7 @@
 #include "framework/Text.h"
 #include "shell/OptionsDialog.h"
 #include "shell/uSettings.h"
+#include "tests/MouseInput.h"
 #include "tests/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -326,7 +327,7 @@ TEST(Install, RefusalIsToldInAMessageBoxAndTheProgramGoesOn) {
 TEST(Install, UninstallStartsTheUninstallerWithItsListAndOurProcess) {
   fs::path dir = testsupport::ScratchDir("install_uninstall");
   Touch(dir / "app" / "Tavishore 32.Exe");
-  Touch(dir / "app" / "Doc" / "guide.htm");
+  Touch(dir / "app" / "Doc" / "t32guide.htm");
   fs::create_directories(dir / "win");
   ASSERT_TRUE(
       fs::copy_file(ProgramFolder() / "uninstall_standin.exe", dir / "app" / "uninstall.exe"));
@@ -348,7 +349,7 @@ TEST(Install, UninstallStartsTheUninstallerWithItsListAndOurProcess) {
             copy + " " + std::to_string(GetCurrentProcessId()));
   std::string list = Slurp(dir / "temp" / "uninstal.txt");
   EXPECT_EQ(
-      list.rfind("D" + f.Windows + "\\Tavishore 32.scr\r\nD" + app + "\\Doc\\guide.htm\r\n", 0),
+      list.rfind("D" + f.Windows + "\\Tavishore 32.scr\r\nD" + app + "\\Doc\\t32guide.htm\r\n", 0),
       0u);
   EXPECT_NE(list.find("D" + app + "\\uninstall.exe\r\n"), std::string::npos);
   EXPECT_NE(list.find("R" + app + "\r\n"), std::string::npos);
@@ -391,8 +392,9 @@ bool WaitUntil(const std::function<bool()>& done, int milliseconds) {
 
 // "/u" from start to end: the installed program (copied into a scratch install folder with
 // spaces in its path) is confirmed, removes itself from the system, hands over to the real
-// uninstaller and ends; the uninstaller waits for it, then deletes the program's files and the
-// "Doc" folder. The folder the user keeps pictures in stays, and so the install folder with it.
+// uninstaller and ends; the uninstaller waits for it, then deletes the files the program was
+// installed with or made. The user's own files there (a read-only one too, and one in "Doc")
+// and the folder they keep pictures in stay as they were, and so the folders that hold them.
 TEST(Install, SlashUDeletesTheInstalledProgramThroughTheUninstaller) {
   fs::path dir = testsupport::ScratchDir("install_slash_u");
   const fs::path app = dir / "Program Files" / "Tavishore 32";
@@ -402,10 +404,19 @@ TEST(Install, SlashUDeletesTheInstalledProgramThroughTheUninstaller) {
   fs::create_directories(temp);
   ASSERT_TRUE(fs::copy_file(ProgramFolder() / "Tavishore32.exe", app / "Tavishore 32.Exe"));
   ASSERT_TRUE(fs::copy_file(ProgramFolder() / "uninstall.exe", app / "uninstall.exe"));
-  Touch(app / "Tavishore 32.ini");
-  Touch(app / "Doc" / "guide page.htm");
-  Touch(app / "Doc" / "t51g.gif");
-  Touch(app / "Pictures" / "holiday.jpg");
+  const char* const ours[] = {"Tavishore 32.ini", "Tavishore 32.th0", "Tavishore 32.th1",
+                              "Tavishore 32.th2", "Tavishore 32.th3", "Tavishore 32.th4",
+                              "Script 00001.ini", "Script 00002.ini", "Version.Htm",
+                              "Doc/t32guide.htm"};
+  for (const char* name : ours) Touch(app / name);
+  const std::pair<const char*, std::string> users[] = {{"holiday.bmp", "BM my holiday"},
+                                                       {"my notes.txt", "buy milk"},
+                                                       {"tax-2026.xls", "my taxes"},
+                                                       {"Doc/mydoc.txt", "my own document"},
+                                                       {"Pictures/holiday.jpg", "a picture"}};
+  for (const auto& [name, text] : users)
+    testsupport::WriteFile(app / name, std::vector<uint8_t>(text.begin(), text.end()));
+  SetFileAttributesW((app / "tax-2026.xls").c_str(), FILE_ATTRIBUTE_READONLY);
   RegisterInstall(WideToUtf8(app.wstring()));
 
   // The program's temporary folder is the scratch one, so the uninstaller's copy lands there.
@@ -431,9 +442,27 @@ TEST(Install, SlashUDeletesTheInstalledProgramThroughTheUninstaller) {
         return confirm.found != nullptr;
       },
       180000));
-  if (HWND ok = confirm.found ? dialogtest::FindChild(confirm.found, L"Button", "OK") : nullptr)
-    PostMessageW(ok, BM_CLICK, 0, 0);
-  const bool ended = WaitForSingleObject(pi.hProcess, 180000) == WAIT_OBJECT_0;
+  // The user clicks OK; a click that came before the box took the input is given again.
+  const HWND ok = confirm.found ? dialogtest::FindChild(confirm.found, L"Button", "OK") : nullptr;
+  EXPECT_NE(ok, nullptr);
+  int tries = 0;
+  const auto clickOk = [&] {
+    if (!ok || !IsWindow(ok) || tries++ % 30 != 0) return;
+    const POINT at = testsupport::CentreOf(ok);
+    WaitUntil(
+        [&] {
+          testsupport::MouseTo(at);
+          return testsupport::MouseAt(at);
+        },
+        10000);
+    testsupport::MouseClick();
+  };
+  const bool ended = WaitUntil(
+      [&] {
+        clickOk();
+        return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0;
+      },
+      180000);
   if (!ended) TerminateProcess(pi.hProcess, 9);
   CloseHandle(pi.hProcess);
   ASSERT_TRUE(ended);
@@ -442,16 +471,23 @@ TEST(Install, SlashUDeletesTheInstalledProgramThroughTheUninstaller) {
   EXPECT_TRUE(fs::exists(temp / "uninstal.exe"));
   EXPECT_TRUE(WaitUntil([&] { return !fs::exists(temp / "uninstal.txt"); }, 180000));
   std::vector<std::string> left;
-  for (auto& e : fs::recursive_directory_iterator(dir / "Program Files"))
-    left.push_back(WideToUtf8(fs::relative(e.path(), dir).wstring()));
+  for (auto& e : fs::recursive_directory_iterator(app))
+    left.push_back(WideToUtf8(fs::relative(e.path(), app).wstring()));
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"Program Files\\Tavishore 32",
-                                            "Program Files\\Tavishore 32\\Pictures",
-                                            "Program Files\\Tavishore 32\\Pictures\\holiday.jpg"}));
+  EXPECT_EQ(left,
+            (std::vector<std::string>{"Doc", "Doc\\mydoc.txt", "Pictures", "Pictures\\holiday.jpg",
+                                      "holiday.bmp", "my notes.txt", "tax-2026.xls"}));
+  for (const auto& [name, text] : users)
+    EXPECT_EQ(testsupport::ReadFile(app / name), std::vector<uint8_t>(text.begin(), text.end()))
+        << name;
+  EXPECT_TRUE(GetFileAttributesW((app / "tax-2026.xls").c_str()) & FILE_ATTRIBUTE_READONLY);
   EXPECT_NE(RegQuery(kUninstallKey), 0);
-  // With the user's folder gone, the uninstaller run again by hand takes the install folder too.
-  fs::remove_all(app / "Pictures");
-  const std::string again = "R" + WideToUtf8(app.wstring()) + "\r\n";
+  // With the user's files gone, the uninstaller run again by hand takes the folders too.
+  SetFileAttributesW((app / "tax-2026.xls").c_str(), FILE_ATTRIBUTE_NORMAL);
+  for (const auto& [name, text] : users) fs::remove(app / name);
+  fs::remove(app / "Pictures");
+  const std::string again =
+      "R" + WideToUtf8((app / "Doc").wstring()) + "\r\nR" + WideToUtf8(app.wstring()) + "\r\n";
   testsupport::WriteFile(temp / "uninstal.txt", std::vector<uint8_t>(again.begin(), again.end()));
   EXPECT_EQ(RunCommand("\"" + WideToUtf8((temp / "uninstal.exe").wstring()) + "\""), 0);
   EXPECT_FALSE(fs::exists(app));

@@ -78,25 +78,75 @@ TEST_F(InstallTest, OnlyTheRegisteredFolderCountsAsInstalled) {
   for (auto& c : cases) EXPECT_EQ(IsInstalledFolder(c.folder), c.installed) << c.folder;
 }
 
-TEST_F(InstallTest, UninstallListHoldsOnlyFilesDirectlyInTheFolders) {
+// Only what the program was installed with or made is listed; the user's own files (whatever
+// their flags) and folders stay, and with them the folders that hold them.
+TEST_F(InstallTest, UninstallListHoldsOnlyTheProgramsOwnFiles) {
   fs::path dir = testsupport::ScratchDir("install_list");
-  for (const char* name :
-       {"Tavishore 32.Exe", "Tavishore 32.ini", "Doc/t51g.htm", "Doc/a.gif", "Extra/keep.txt"}) {
-    fs::create_directories((dir / name).parent_path());
-    testsupport::WriteFile(dir / name, {1, 2});
+  const struct {
+    const char* name;
+    bool listed;
+  } cases[] = {
+      {"Tavishore 32.Exe", true},
+      {"Tavishore32.exe", true},  // the running program's own name
+      {"uninstall.exe", true},
+      {"Tavis32_ss.scr", true},
+      {"Tavishore 32.ini", true},
+      {"TAVISHORE32.INI", true},
+      {"Tavishore 32.th0", true},
+      {"Tavishore 32.th4", true},
+      {"Tavishore32.th1", true},
+      {"Tavishore 32.thp", true},
+      {"pics.th0", true},  // the database the settings name, in this folder
+      {"pics.th3", true},
+      {"Script 00001.ini", true},
+      {"script 29999.INI", true},
+      {"Version.Htm", true},
+      {"Tavishore 32.hlp", true},
+      {"Tavishore 32.GID", true},
+      {"holiday.bmp", false},
+      {"my notes.txt", false},
+      {"tax-2026.xls", false},
+      {"Tavishore 32.txt", false},
+      {"Tavishore 32.Exe.bak", false},
+      {"Script 7.ini", false},
+      {"Script 0000x.ini", false},
+      {"My Script 00001.ini", false},
+      {"Script 00001.ini.txt", false},
+      {"pics.jpg", false},
+      {"Doc/t32guide.htm", true},
+      {"Doc/mydoc.txt", false},
+      {"Doc/img/pic.gif", false},
+      {"Extra/keep.txt", false},
+  };
+  for (const auto& c : cases) {
+    fs::create_directories((dir / c.name).parent_path());
+    testsupport::WriteFile(dir / c.name, {1, 2});
   }
+  fs::permissions(dir / "tax-2026.xls", fs::perms::owner_write, fs::perm_options::remove);
   const std::string folder = Utf8(dir);
-  std::vector<std::string> lines = UninstallList("C:\\WINDOWS", folder + "\\");
-  ASSERT_EQ(lines.size(), 7u);
+  std::vector<std::string> lines =
+      UninstallList("C:\\WINDOWS", folder + "\\", "Tavishore32.exe", folder + "\\pics.thm");
+  fs::permissions(dir / "tax-2026.xls", fs::perms::owner_write, fs::perm_options::add);
+  ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[0], "DC:\\WINDOWS\\Tavishore 32.scr");
-  std::sort(lines.begin() + 1, lines.begin() + 3);
-  EXPECT_EQ(lines[1], "D" + folder + "\\Doc\\a.gif");
-  EXPECT_EQ(lines[2], "D" + folder + "\\Doc\\t51g.htm");
-  EXPECT_EQ(lines[3], "R" + folder + "\\Doc");
-  std::sort(lines.begin() + 4, lines.begin() + 6);
-  EXPECT_EQ(lines[4], "D" + folder + "\\Tavishore 32.Exe");
-  EXPECT_EQ(lines[5], "D" + folder + "\\Tavishore 32.ini");
-  EXPECT_EQ(lines[6], "R" + folder);
+  // The guide's folder first, then the program's: each folder after its files.
+  const auto doc = std::find(lines.begin(), lines.end(), "R" + folder + "\\Doc");
+  ASSERT_NE(doc, lines.end());
+  EXPECT_EQ(lines.back(), "R" + folder);
+  for (const auto& c : cases) {
+    std::string path = folder + "\\" + c.name;
+    std::replace(path.begin() + folder.size(), path.end(), '/', '\\');
+    const auto at = std::find(lines.begin(), lines.end(), "D" + path);
+    EXPECT_EQ(at != lines.end(), c.listed) << c.name;
+    if (at != lines.end()) EXPECT_EQ(at < doc, fs::path(c.name).parent_path() == "Doc") << c.name;
+  }
+  const size_t listed =
+      std::count_if(std::begin(cases), std::end(cases), [](const auto& c) { return c.listed; });
+  EXPECT_EQ(lines.size(), listed + 3);
+  // A database the settings keep in another folder is not looked for here.
+  lines = UninstallList("C:\\WINDOWS", folder, "", Utf8(dir / "Extra" / "pics.thm"));
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "D" + folder + "\\pics.th0"), lines.end());
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "D" + folder + "\\Tavishore32.exe"), lines.end());
 }
 
 // The files it writes (copy, list, WININIT.INI) are checked on Windows paths by the Windows test.

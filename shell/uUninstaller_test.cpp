@@ -79,13 +79,14 @@ class UninstallerRun : public testsupport::tPlainPlatformTest {
 TEST_F(UninstallerRun, ProgramFilesGoAndAFolderStillInUseStays) {
   fs::path dir = testsupport::ScratchDir("uninstaller_run");
   fs::path app = dir / "Program Files" / "Tavishore 32";
-  for (const char* name : {"Tavishore 32.Exe", "uninstall.exe", "read me.txt", "Doc/guide.htm",
-                           "Doc/a b.gif", "Pictures/holiday.jpg"}) {
+  for (const char* name : {"Tavishore 32.Exe", "uninstall.exe", "Tavishore 32.ini",
+                           "Script 00003.ini", "Doc/t32guide.htm", "Pictures/holiday.jpg"}) {
     fs::create_directories((app / name).parent_path());
     testsupport::WriteFile(app / name, {1, 2, 3});
   }
-  fs::permissions(app / "read me.txt", fs::perms::owner_write | fs::perms::group_write |
-                                           fs::perms::others_write, fs::perm_options::remove);
+  fs::permissions(app / "Tavishore 32.ini",
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
   fs::path empty = dir / "empty";
   fs::create_directories(empty);
   std::string list;

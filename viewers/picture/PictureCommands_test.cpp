@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <commctrl.h>
 #include <richedit.h>
 
 #include <cstdlib>
@@ -264,8 +265,9 @@ TEST_F(PictureCommands, FailedSaveIsReportedAndThePictureStaysUnsaved) {
   window_ = nullptr;
 }
 
-// A wallpaper file marked read-only is not replaced (Wine would, dropping the flag): the save is
-// refused with the file named, and the desktop keeps its wallpaper.
+// A wallpaper file marked read-only is not replaced (Wine would, dropping the flag), even when
+// the user says Yes to replacing it: the save is refused with the file named, and the desktop
+// keeps its wallpaper.
 TEST_F(PictureCommands, ReadOnlyWallpaperFileIsKept) {
   TPictureWindow* w = Open("bmp/pal8.bmp", "pic_wallpaper_readonly");
   ASSERT_NE(w, nullptr);
@@ -277,12 +279,14 @@ TEST_F(PictureCommands, ReadOnlyWallpaperFileIsKept) {
   SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, before, 0);
   std::string told;
   TDriver d;
-  d.Then(SaveOn(sfBMP, [](TSaveDialog& dlg) { dlg.chkWallpaper->SetChecked(true); })).Then([&] {
-    HWND e = dialogtest::FindForm("Error");
-    if (!e) return false;
-    EnumChildWindows(e, &AddChildText, reinterpret_cast<LPARAM>(&told));
-    return dialogtest::PressButton("Error", "OK");
-  });
+  d.Then(SaveOn(sfBMP, [](TSaveDialog& dlg) { dlg.chkWallpaper->SetChecked(true); }))
+      .Then([] { return dialogtest::PressButton("Confirm file overwrite", "&Yes"); })
+      .Then([&] {
+        HWND e = dialogtest::FindForm("Error");
+        if (!e) return false;
+        EnumChildWindows(e, &AddChildText, reinterpret_cast<LPARAM>(&told));
+        return dialogtest::PressButton("Error", "OK");
+      });
   ClickWith(w->SaveButton, d);
   EXPECT_NE(told.find(paper + " is read-only: it was not replaced"), std::string::npos) << told;
   EXPECT_EQ(testsupport::ReadFile(paperPath), (std::vector<uint8_t>{'o', 'l', 'd'}));
@@ -310,6 +314,137 @@ TEST_F(PictureCommands, WallpaperIsSavedAsBmpAndSetForTheDesktop) {
   EXPECT_EQ(WideToUtf8(paper), w->LastSave);
   SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, before, SPIF_SENDCHANGE);
   fs::remove(w->LastSave);
+}
+
+// A wallpaper save asks before it replaces a file of its name in the Windows folder, and never
+// writes over the picture it is made from. Each case by real clicks: Save, the BMP tab, "8",
+// Wallpaper, OK, then a button of the question or of the message; the files checked on disk.
+TEST_F(PictureCommands, WallpaperAsksBeforeReplacingAndNeverOverwritesItsPicture) {
+  using testsupport::LeftStep;
+  using testsupport::MoveStep;
+  using testsupport::WaitStep;
+  const std::string win = AddBackslash(WindowsDirectory());
+  const std::string tag = "tavis" + std::to_string(GetCurrentProcessId()) + "-";
+  const fs::path mine(Utf8ToWide(win + tag + "mine.bmp")), pic2(Utf8ToWide(win + tag + "pic2.bmp"));
+  // The desktop's wallpaper and the Windows folder as they were, also when a check fails.
+  struct tPutBack {
+    wchar_t paper[MAX_PATH] = {};
+    std::vector<fs::path> files;
+    ~tPutBack() {
+      SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, paper, SPIF_SENDCHANGE);
+      std::error_code ec;
+      for (const fs::path& f : files) fs::remove(f, ec);
+    }
+  } putBack;
+  SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, putBack.paper, 0);
+  putBack.files = {mine, pic2};
+  const std::string before = WideToUtf8(putBack.paper);
+  auto wallpaper = [] {
+    wchar_t now[MAX_PATH] = {};
+    SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, now, 0);
+    return WideToUtf8(now);
+  };
+  dir_ = testsupport::ScratchDir("pic_wallpaper_ask");
+  fs::copy_file(testsupport::TestData("bmp/rgb24.bmp"), mine);
+  fs::permissions(mine, fs::perms::owner_write, fs::perm_options::add);
+  const std::vector<uint8_t> minePicture = testsupport::ReadFile(mine);
+  const std::string jpeg = (dir_ / (tag + "pic2.jpg")).string();
+  fs::copy_file(testsupport::TestData("jpeg/video-001.jpeg"), jpeg);
+  const std::vector<uint8_t> users = {'t', 'h', 'e', ' ', 'u', 's', 'e', 'r', '\'', 's'};
+  const char* const kQuestion = "Confirm file overwrite";
+  const struct {
+    const char* what;
+    bool own;  // the picture is the file the wallpaper would be
+    const char* box;
+    const char* button;
+    bool replaced;
+  } cases[] = {
+      {"own picture", true, "Error", "OK", false},
+      {"No", false, kQuestion, "&No", false},
+      {"Cancel", false, kQuestion, "Cancel", false},
+      {"Yes", false, kQuestion, "&Yes", true},
+      {"Yes to all", false, kQuestion, "Yes to &All", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::WriteFile(pic2, users);
+    SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, putBack.paper, SPIF_SENDCHANGE);
+    file_ = c.own ? WideToUtf8(mine.wstring()) : jpeg;
+    TPictureWindow* w = OpenFile();
+    ASSERT_NE(w, nullptr);
+    const fs::path paper = c.own ? mine : pic2;
+    std::string told;
+    TDriver d;
+    const auto click = [&d](std::function<POINT()> where) {
+      d.Then(MoveStep(std::move(where))).Then(LeftStep(true)).Then(LeftStep(false));
+    };
+    const auto dialog = [] {
+      TSaveDialog* s = FindForm<TSaveDialog>();
+      return s && IsWindowVisible(s->Handle()) ? s : nullptr;
+    };
+    click([w] { return testsupport::CentreOf(w->SaveButton->Handle()); });
+    d.Then(WaitStep([&] { return dialog() != nullptr; }));
+    click([&] {
+      RECT r{};
+      SendMessageW(dialog()->Tabs->Handle(), TCM_GETITEMRECT, sfBMP, reinterpret_cast<LPARAM>(&r));
+      POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      ClientToScreen(dialog()->Tabs->Handle(), &p);
+      return p;
+    });
+    d.Then(WaitStep([&] { return dialog()->chkWallpaper->Enabled(); }));
+    click([&] { return testsupport::CentreOf(dialog()->Radios[1]->Handle()); });
+    click([&] { return testsupport::CentreOf(dialog()->chkWallpaper->Handle()); });
+    d.Then(WaitStep(
+        [&] { return dialog()->Radios[1]->Checked() && dialog()->chkWallpaper->Checked(); }));
+    click([&] { return testsupport::CentreOf(dialog()->btnOK->Handle()); });
+    auto box = std::make_shared<HWND>();
+    d.Then(WaitStep([&, box] {
+      *box = dialogtest::FindForm(c.box);
+      if (!*box || GetForegroundWindow() != *box) return false;
+      EnumChildWindows(*box, &AddChildText, reinterpret_cast<LPARAM>(&told));
+      dialogtest::Pump();
+      dialogtest::Screenshot(*box, c.own ? "wallpaper-own-picture" : "wallpaper-replace-question");
+      return true;
+    }));
+    click([&, box] {
+      return testsupport::CentreOf(dialogtest::FindChild(*box, L"Button", c.button));
+    });
+    d.Then(WaitStep([&] { return !dialogtest::FindForm(c.box) && !dialog(); }));
+    d.Start();
+    d.WaitFinished();
+    EXPECT_FALSE(d.TimedOut());
+    const std::string paperName = WideToUtf8(paper.wstring());
+    if (c.own) {
+      EXPECT_NE(told.find(paperName), std::string::npos) << told;
+      EXPECT_NE(told.find("the picture's own file"), std::string::npos) << told;
+      EXPECT_EQ(testsupport::ReadFile(mine), minePicture);
+    } else {
+      EXPECT_NE(told.find("'" + tag + "pic2.bmp'"), std::string::npos) << told;
+      EXPECT_NE(told.find(RemoveBackslash(win)), std::string::npos) << told;
+    }
+    if (c.replaced) {
+      auto in = std::make_unique<tBuffStream>(paperName, OpenFileStream(paperName), false);
+      tGraphicID id(in.get());
+      ASSERT_TRUE(id.IdentifyPicture());
+      in.release();
+      EXPECT_EQ(id.FormatId, fmtBMP);
+      EXPECT_LE(id.BitsPerPixel, 4);  // the 8 colours asked for, not the photo's 24 bits
+      EXPECT_EQ(wallpaper(), paperName);
+      EXPECT_EQ(w->Saved, 1);
+    } else {
+      if (!c.own) EXPECT_EQ(testsupport::ReadFile(pic2), users);
+      EXPECT_EQ(wallpaper(), before);
+    }
+    // Nothing half-written is left beside the files.
+    for (const auto& e : fs::directory_iterator(fs::path(Utf8ToWide(win))))
+      EXPECT_TRUE(e.path().filename().wstring().rfind(Utf8ToWide(tag), 0) != 0 ||
+                  e.path() == mine || e.path() == pic2)
+          << e.path();
+    w->Saved = 1;
+    w->Close();
+    ASSERT_TRUE(PumpUntil([] { return FindForm<TPictureWindow>() == nullptr; }));
+    window_ = nullptr;
+  }
 }
 
 std::vector<uint8_t> DisplayBits(TPictureWindow& w) {

@@ -4,7 +4,10 @@
 #include <windows.h>
 
 #include "foundation/SoundMessageDialog.h"
+#include "foundation/uFiles.h"
 #include "foundation/uMessages.h"
+#include "foundation/uPlatform.h"
+#include "foundation/uShell.h"
 #include "foundation/uUtil.h"
 #include "framework/Application.h"
 #include "framework/Text.h"
@@ -51,6 +54,18 @@ void SavePictureCommand(TPictureWindow& w) {
   o.Background = w.Decoder->BackgroundIndex;
   o.Transparent = -1;
   if (!ExecuteSaveDialog(&w, o)) return;
+  const bool sounds = ViewerForm ? ViewerForm->MessageSounds : true;
+  // A wallpaper of this name may be another picture of the user's: replaced only when they say
+  // so. The picture's own file is refused by the save itself.
+  if (o.Format == sfBMP && o.Wallpaper) {
+    const std::string paper = WallpaperFileName(w.Decoder->FileName);
+    const uint32_t attributes = Platform().ItemAttributes(paper);
+    if (attributes != kNoFileAttributes && !(attributes & 16) &&
+        !SamePath(paper, w.Decoder->FileName)) {
+      const tReplaceAnswer answer = AskReplace(paper, sounds);
+      if (answer == raKeep || answer == raCancel) return;
+    }
+  }
   tSaveAdjustments a;
   a.Adjusted = w.Adjusted;
   a.ColorTables = &w.ColorTables[0][0];
@@ -73,7 +88,6 @@ void SavePictureCommand(TPictureWindow& w) {
     if (!ZipCopyArchive(w.Decoder->FileName).empty())
       w.StatusBar->SetPanelText(0, "Saved as " + r.FileName);
   } else {
-    const bool sounds = ViewerForm ? ViewerForm->MessageSounds : true;
     SoundMessageDlg("The picture was not saved to " + r.FileName + ":\n" + r.Error, mtError,
                     MsgDlgButtons({mbOK}), sounds, 0);
   }

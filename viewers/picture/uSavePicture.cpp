@@ -249,11 +249,27 @@ tSaveResult WritePictureFile(tMemBmp& picture, const std::string& name, const TS
   return r;
 }
 
+std::string WallpaperFileName(const std::string& pictureFile) {
+  const std::string name = ExtractFileName(pictureFile);
+  return AddBackslash(WindowsDirectory()) +
+         name.substr(0, name.size() - ExtractFileExt(name).size()) + ".bmp";
+}
+
 tSaveResult SavePicture(tGraphicID& decoder, const std::string& fileName, TSaveOptions o,
                         const tSaveAdjustments& adjust, int choice, const TRect& clip) {
   tSaveResult r;
   if (!decoder.Bitmap || !decoder.Bitmap->HasLayout()) {
     r.Error = "No picture to save";
+    return r;
+  }
+  const bool wallpaper = o.Format == sfBMP && o.Wallpaper;
+  // A BMP in the Windows folder would be turned into its own wallpaper copy: the picture lost.
+  if (wallpaper && SamePath(WallpaperFileName(decoder.FileName), decoder.FileName)) {
+    r.FileName = WallpaperFileName(decoder.FileName);
+    r.Wallpaper = true;
+    r.Error =
+        "It is the picture's own file, which the wallpaper would replace. Save the picture under "
+        "another name or in another folder first.";
     return r;
   }
   tMemBmpPtr work;
@@ -302,13 +318,9 @@ tSaveResult SavePicture(tGraphicID& decoder, const std::string& fileName, TSaveO
     return r;
   }
   // 7. The name.
-  const bool wallpaper = o.Format == sfBMP && o.Wallpaper;
   std::string name;
   if (wallpaper) {
-    std::string base = ExtractFileName(decoder.FileName);
-    const std::string ext = ExtractFileExt(base);
-    base = base.substr(0, base.size() - ext.size()) + ".bmp";
-    name = AddBackslash(WindowsDirectory()) + base;
+    name = WallpaperFileName(decoder.FileName);
   } else if (!fileName.empty()) {
     name = fileName;
   } else {

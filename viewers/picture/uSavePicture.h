@@ -78,8 +78,13 @@ void SetSaveStreamFactory(tSaveStreamFactory factory);  // empty: real files
 using tWallpaperSetter = std::function<bool(const std::string& bmpFile)>;
 void SetWallpaperSetter(tWallpaperSetter setter);
 
+// The file a wallpaper save of the picture writes: its name with ".bmp" in the Windows folder.
+std::string WallpaperFileName(const std::string& pictureFile);
+
 // The whole pipeline. fileName may be empty: then a free name beside the decoded file, with
-// the format's extension. choice scClip crops to clip (inclusive, display coordinates).
+// the format's extension. choice scClip crops to clip (inclusive, display coordinates). A
+// wallpaper save replaces an earlier wallpaper file of its name (the caller asks first), but
+// never the file the picture was read from.
 tSaveResult SavePicture(tGraphicID& decoder, const std::string& fileName, TSaveOptions options,
                         const tSaveAdjustments& adjust, int choice, const TRect& clip);
 tSaveResult SaveConvertedPicture(tGraphicID& decoder, const TSaveOptions& options,

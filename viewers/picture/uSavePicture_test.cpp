@@ -578,6 +578,49 @@ TEST_F(SaveWallpaper, BmpGoesToTheWindowsFolderAndIsSetOthersSaveNormally) {
   SetSaveStreamFactory(nullptr);
 }
 
+// A BMP in the Windows folder saved as wallpaper would become its own wallpaper copy: however
+// its name is spelled, the save is refused, the picture's file stays as it was and the desktop
+// is not touched. A picture of another kind there makes a wallpaper file of its own.
+TEST_F(SaveWallpaper, NeverReplacesThePictureItIsMadeFrom) {
+  const fs::path dir = Scratch("wall_own");
+  const std::string win = dir.string() + "/win";
+  fs::create_directories(win);
+  fs::create_directories(dir / "win" / "sub");
+  plain_.WindowsDir = win;
+  testsupport::WriteFile(dir / "win" / "mine.bmp", {'m', 'i', 'n', 'e'});
+  SetSaveStreamFactory([](std::string n) {
+    std::replace(n.begin(), n.end(), '\\', '/');
+    return CreateFileStream(n);
+  });
+  int set = 0;
+  SetWallpaperSetter([&](const std::string&) { return ++set, true; });
+  TSaveOptions o = Options(sfBMP, 8, 20, 10);
+  o.Wallpaper = 1;
+  const struct {
+    std::string file;
+    bool refused;
+  } cases[] = {
+      {win + "/mine.bmp", true},   {win + "\\MINE.BMP", true}, {win + "/sub/../Mine.Bmp", true},
+      {win + "/./mine.bmp", true}, {win + "/mine.gif", false}, {win + "/sub/mine.bmp", false},
+  };
+  for (const auto& c : cases) {
+    auto id = Decoded(pictest::Pattern(20, 10, 24), c.file);
+    const tSaveResult r = SaveConvertedPicture(*id, o, {}, scWhole, {});
+    EXPECT_EQ(r.Ok, !c.refused) << c.file << ": " << r.Error;
+    if (c.refused) {
+      EXPECT_NE(r.Error.find("the picture's own file"), std::string::npos) << r.Error;
+      EXPECT_EQ(testsupport::ReadFile(dir / "win" / "mine.bmp"),
+                (std::vector<uint8_t>{'m', 'i', 'n', 'e'}))
+          << c.file;
+    }
+    // Put back for the next case.
+    testsupport::WriteFile(dir / "win" / "mine.bmp", {'m', 'i', 'n', 'e'});
+  }
+  EXPECT_EQ(set, 2);
+  SetWallpaperSetter(nullptr);
+  SetSaveStreamFactory(nullptr);
+}
+
 TEST(SavePicture, GalleryJpegIsColourAtTheGivenSize) {
   if (!testsupport::HaveTools()) GTEST_SKIP();
   const fs::path dir = Scratch("gallery");
