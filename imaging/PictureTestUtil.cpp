@@ -92,7 +92,12 @@ bool MakeTwoColourPictures(const std::filesystem::path& dir) {
   const std::string folder = "cd '" + dir.string() + "' && ";
   if (testsupport::Run(folder + cat + "cat.gif && " + cat + "-type palette BMP3:cat.bmp && " +
                        "/usr/bin/convert -size 64x48 xc:black -fill white -draw "
-                       "'rectangle 8,8 30,40' -type palette BMP3:bw.bmp") != 0)
+                       "'rectangle 8,8 30,40' -type palette BMP3:bw.bmp && " +
+                       "/usr/bin/python3 -c 'from PIL import Image, ImageDraw\n"
+                       "im = Image.new(\"P\", (200, 200), 0)\n"
+                       "im.putpalette([255, 165, 0, 0, 0, 255] + [0] * 762)\n"
+                       "ImageDraw.Draw(im).rectangle((20, 20, 100, 180), fill=1)\n"
+                       "im.save(\"cat256.gif\", optimize=False)'") != 0)
     return false;
   // ImageMagick always puts black first: the other order has the entries swapped and every
   // pixel bit inverted.

@@ -31,13 +31,18 @@ double MeanError(tMemBmp& picture, const testsupport::RgbImage& image);
 
 // Two-colour pictures made by ImageMagick in dir (native runs with the tools only): cat.gif and
 // cat.bmp, 200 x 200 orange with a blue rectangle, orange first in the table, the BMP at 1 bit;
+// cat256.gif, the same picture with a table of 256 entries (as PIL and many programs write);
 // bw.bmp, 64 x 48 at 1 bit with black first, and wb.bmp, the same picture with white first.
 struct tTwoColourPicture {
   const char* name;
-  bool grey;  // both entries grey
+  bool grey;    // both entries grey
+  int entries;  // of the file's table
 };
-inline constexpr tTwoColourPicture kTwoColourPictures[] = {
-    {"cat.gif", false}, {"cat.bmp", false}, {"bw.bmp", true}, {"wb.bmp", true}};
+inline constexpr tTwoColourPicture kTwoColourPictures[] = {{"cat.gif", false, 2},
+                                                           {"cat.bmp", false, 2},
+                                                           {"cat256.gif", false, 256},
+                                                           {"bw.bmp", true, 2},
+                                                           {"wb.bmp", true, 2}};
 bool MakeTwoColourPictures(const std::filesystem::path& dir);
 
 }  // namespace pictest

@@ -116,9 +116,10 @@ TEST_F(BatchConvertTest, MixedFolderToEachFormat) {
     EXPECT_EQ(e.path().extension().string().find("part"), std::string::npos) << e.path();
 }
 
-// Two-colour pictures, a coloured table and black and white in either order, converted to every
-// format: ImageMagick reads back what it reads from each source, exactly where the format is
-// lossless and closely for JPEG.
+// Two-colour pictures, a coloured table (also one of 256 entries) and black and white in either
+// order, converted to every format in true colour and with two colours asked: ImageMagick reads
+// back what it reads from each source, exactly where the format is lossless and closely for
+// JPEG.
 TEST_F(BatchConvertTest, TwoColourPicturesKeepTheirColours) {
   if (!testsupport::HaveTools()) GTEST_SKIP() << "ImageMagick not available";
   const fs::path dir = testsupport::ScratchDir("batch_convert_two_colour");
@@ -127,21 +128,30 @@ TEST_F(BatchConvertTest, TwoColourPicturesKeepTheirColours) {
   for (const pictest::tTwoColourPicture& p : pictest::kTwoColourPictures) files.push_back(p.name);
   const int formats[] = {sfPNG, sfJPG, sfTIF, sfTGA, sfPCX, sfBMP, sfGIF};
   // The batch window saves through the save pipeline; the run's own default calls the writers.
-  const tBatchSaver savers[] = {BatchSaveThroughPipeline, BatchSaveWithWriters};
+  // Two colours, which the batch window's save dialog offers on every page but JPEG's, are the
+  // pipeline's to keep.
+  const struct {
+    int colors;
+    tBatchSaver saver;
+    const char* what;
+  } runs[] = {{280, BatchSaveThroughPipeline, "pipeline"},
+              {280, BatchSaveWithWriters, "writers"},
+              {2, BatchSaveThroughPipeline, "pipeline, two colours"}};
   for (int format : formats)
-    for (size_t saver = 0; saver < 2; ++saver) {
-      SCOPED_TRACE(testing::Message()
-                   << SaveExtension(format) << (saver ? " writers" : " pipeline"));
+    for (const auto& [colors, saver, what] : runs) {
+      if (colors == 2 && format == sfJPG) continue;
+      SCOPED_TRACE(testing::Message() << SaveExtension(format) << " " << what);
       TSaveOptions o;
       o.Format = format;
-      o.Colors = 280;
+      o.Colors = colors;
       o.JpegQuality = 95;
-      tBatchConvertRun run(files, o, "", savers[saver]);
+      tBatchConvertRun run(files, o, "", saver);
       while (run.Step()) {
       }
-      EXPECT_EQ(run.Converted, 4) << run.ReportText();
-      ASSERT_EQ(run.Outputs.size(), 4u);
-      for (size_t i = 0; i < 4; ++i) {
+      const size_t count = std::size(pictest::kTwoColourPictures);
+      EXPECT_EQ(run.Converted, int(count)) << run.ReportText();
+      ASSERT_EQ(run.Outputs.size(), count);
+      for (size_t i = 0; i < count; ++i) {
         SCOPED_TRACE(files[i + 1]);
         // ImageMagick 6 reads every 1-bit PCX file as black and white, inverted; netpbm reads
         // its palette.

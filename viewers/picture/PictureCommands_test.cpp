@@ -10,6 +10,7 @@
 #include <commctrl.h>
 #include <richedit.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -33,6 +34,7 @@
 #include "viewers/picture/SaveDialog.h"
 #include "viewers/picture/TweakForm.h"
 #include "viewers/picture/ZoomWindow.h"
+#include "viewers/picture/uSavePicture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -237,6 +239,92 @@ TEST_F(PictureCommands, TwoColourPictureSavedAndOpenedAgainShowsItsColours) {
     shown->Saved = 1;
     shown->Close();
     ASSERT_TRUE(PumpUntil([w] { return FindForm<TPictureWindow>() == w; }));
+  }
+}
+
+// A picture file as 8-bit red, green, blue samples, as Debian's tools read it: ImageMagick, but
+// netpbm for PCX (ImageMagick 6 reads every 1-bit PCX file as black and white) and PIL for Targa
+// (ImageMagick 6 misreads colour-mapped Targa files); empty when the tool fails.
+std::vector<uint8_t> ReferencePixels(const std::string& file) {
+  const std::string f = "'" + file + "'", ext = fs::path(file).extension().string();
+  std::string command = "/usr/bin/convert " + f + " -depth 8 rgb:-";
+  if (ext == ".pcx") command = "pcxtoppm " + f + " | /usr/bin/convert ppm:- -depth 8 rgb:-";
+  if (ext == ".tga")
+    command =
+        "/usr/bin/python3 -c 'import sys\nfrom PIL import Image\n"
+        "sys.stdout.buffer.write(Image.open(sys.argv[1]).convert(\"RGB\").tobytes())' " +
+        f;
+  std::vector<uint8_t> out;
+  if (testsupport::Run(command, &out) != 0) out.clear();
+  return out;
+}
+
+// A GIF of two colours made by ImageMagick (orange with a blue block), which the window decodes
+// onto its background with a table of 256 entries, saved by real clicks on Save, the format's
+// tab and OK, with the dialog's defaults ("2 (B&W)" chosen, Dither on): every format that offers
+// that choice writes orange and blue where they were, as ImageMagick reads them.
+TEST_F(PictureCommands, TwoColourGifSavedWithTheDialogsDefaultsKeepsItsColours) {
+  using testsupport::LeftStep;
+  using testsupport::MoveStep;
+  dir_ = testsupport::ScratchDir("pic_save_cat_gif");
+  file_ = (dir_ / "cat.gif").string();
+  ASSERT_EQ(testsupport::Run("/usr/bin/convert -size 200x200 xc:orange -fill blue -draw "
+                             "'rectangle 20,20 100,180' '" +
+                             file_ + "'"),
+            0);
+  const std::vector<uint8_t> want = ReferencePixels(file_);
+  ASSERT_EQ(want.size(), 200u * 200u * 3u);
+  TPictureWindow* w = OpenFile();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->Decoder->Colors, 2);
+  ASSERT_EQ(w->Decoder->Bitmap->PaletteEntries(), 256);
+  for (int page : {sfPNG, sfBMP, sfGIF, sfPCX, sfTGA, sfTIF}) {
+    SCOPED_TRACE(SaveExtension(page));
+    TDriver d;
+    const auto click = [&d](std::function<POINT()> where) {
+      d.Then(MoveStep(std::move(where))).Then(LeftStep(true)).Then(LeftStep(false));
+    };
+    TSaveDialog* dialog = nullptr;
+    bool blackAndWhite = false, dither = false;
+    click([w] { return testsupport::CentreOf(w->SaveButton->Handle()); });
+    d.Then([&] {
+      dialog = FindForm<TSaveDialog>();
+      return dialog && IsWindowVisible(dialog->Handle()) &&
+             GetForegroundWindow() == dialog->Handle();
+    });
+    click([&] {
+      RECT r{};
+      SendMessageW(dialog->Tabs->Handle(), TCM_GETITEMRECT, static_cast<WPARAM>(page),
+                   reinterpret_cast<LPARAM>(&r));
+      return dialog->Tabs->ClientToScreen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    });
+    d.Then([&] {
+      if (dialog->Tabs->TabIndex() != page) return false;
+      blackAndWhite = dialog->Radios[0]->Checked();
+      dither = dialog->chkDither->Checked();
+      dialogtest::Screenshot(dialog->Handle(), "save-dialog-cat-gif-" + SaveExtension(page));
+      return true;
+    });
+    click([&] { return testsupport::CentreOf(dialog->btnOK->Handle()); });
+    d.Then(SaveEnded(w, w->LastSave));
+    d.Start();
+    d.WaitFinished();
+    ASSERT_FALSE(d.TimedOut());
+    EXPECT_TRUE(blackAndWhite);
+    EXPECT_TRUE(dither);
+    const std::string saved = w->LastSave;
+    ASSERT_TRUE(fs::exists(saved)) << saved;
+    EXPECT_EQ(fs::path(saved).extension().string(), "." + SaveExtension(page));
+    const std::vector<uint8_t> got = ReferencePixels(saved);
+    ASSERT_EQ(got.size(), want.size()) << saved;
+    size_t wrong = 0;
+    for (size_t i = 0; i < want.size(); i += 3)
+      wrong += !std::equal(&want[i], &want[i] + 3, &got[i]);
+    // One pixel of the orange and one of the blue, as read, for the message.
+    const size_t orange = 3 * (5 * 200 + 5), blue = 3 * (100 * 200 + 50);
+    EXPECT_EQ(wrong, 0u) << "orange read as " << int(got[orange]) << "," << int(got[orange + 1])
+                         << "," << int(got[orange + 2]) << "; blue as " << int(got[blue]) << ","
+                         << int(got[blue + 1]) << "," << int(got[blue + 2]);
   }
 }
 

@@ -126,9 +126,19 @@ tMemBmpPtr ApplySaveColorRule(tMemBmp& picture, TSaveOptions& o, tColorRule& rul
     rule = crFits;
     return nullptr;
   }
+  // A table larger than its pixels use (a GIF shown on the window's background holds 256
+  // entries for its two colours) is no reason to reduce: pixels that use no more entries than
+  // asked keep their colours, in a table of only those entries, which the asked depth holds.
+  if (c <= 256 && Histogram(picture, nullptr, nullptr) <= t) {
+    rule = crCompact;
+    tMemBmpPtr used = CompactPalette(picture);
+    used->GrayFlag = picture.GrayFlag &&
+                     IsGrayPalette(used->BitCount(), used->PaletteEntries(), used->ColorTable);
+    return used;
+  }
   switch (t) {
     case 2:
-      // Any picture here has more than two colours.
+      // Any picture here uses more than two colours.
       if (o.NoDither) {
         rule = crThreshold;
         return ThresholdBlackWhite(picture);

@@ -82,10 +82,24 @@ TEST(SaveColorRule, FirstMatchingRuleByColourClassAndChoice) {
     int colors;
     void (*set)(TSaveOptions&);
     tColorRule rule;
-    int outBits;  // bit count of the result, 0 = unchanged picture
+    int outBits;   // bit count of the result, 0 = unchanged picture
+    int used = 0;  // 8-bit with a full table whose pixels use this many scattered entries
   };
   auto none = [](TSaveOptions&) {};
   const tCase cases[] = {
+      // A table larger than the pixels use: what counts is the entries in use.
+      {"2 of 256 entries asked for 2", 8, 2, none, crCompact, 1, 2},
+      {"2 of 256 entries asked for 2 undithered", 8, 2, [](TSaveOptions& o) { o.NoDither = 1; },
+       crCompact, 1, 2},
+      {"2 of 256 grey entries asked for 2", 0, 2, none, crCompact, 1, 2},
+      {"3 of 256 entries asked for 2", 8, 2, none, crBlackWhite, 1, 3},
+      {"5 of 256 entries asked for 8", 8, 8, none, crCompact, 8, 5},
+      {"16 of 256 entries asked for 16 standard", 8, 16,
+       [](TSaveOptions& o) { o.StandardPalette = 1; }, crCompact, 8, 16},
+      {"17 of 256 entries asked for 16", 8, 16, none, crOptimal, 8, 17},
+      {"100 of 256 entries asked for 128", 8, 128, none, crCompact, 8, 100},
+      {"2 of 256 grey entries asked for 16 greys", 0, 16, [](TSaveOptions& o) { o.Grayscale = 1; },
+       crGrey, 8, 2},
       {"1-bit kept at 256", 1, 256, none, crFits, 0},
       {"4-bit kept at 16", 4, 16, none, crFits, 0},
       {"8-bit to 16 optimal", 8, 16, none, crOptimal, 8},
@@ -122,6 +136,11 @@ TEST(SaveColorRule, FirstMatchingRuleByColourClassAndChoice) {
     tMemBmpPtr picture = c.bits == 0    ? Grey(40, 30, 256)
                          : c.bits == 24 ? Photo(40, 30)
                                         : pictest::Pattern(40, 30, c.bits);
+    if (c.used) {
+      if (c.bits != 0) picture = pictest::Blank(40, 30, 8);
+      for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) pictest::SetPixel(*picture, x, y, 3 + (x + y) % c.used * 2);
+    }
     TSaveOptions o = Options(sfBMP, c.colors, 40, 30);
     c.set(o);
     tColorRule rule = crFits;
@@ -134,6 +153,13 @@ TEST(SaveColorRule, FirstMatchingRuleByColourClassAndChoice) {
       EXPECT_EQ(out->BitCount(), c.outBits);
       EXPECT_LE(out->ColorCount(), std::max(256, o.Colors));
       EXPECT_EQ(out->Width(), 40);
+    }
+    if (rule == crCompact && c.used) {
+      // Exactly the picture's colours, in a table the asked depth holds; greys stay grey.
+      EXPECT_LE(out->PaletteEntries(), 1 << SaveBitDepth(o.Colors));
+      EXPECT_EQ(out->GrayFlag, picture->GrayFlag);
+      for (int y = 0; y < 30; ++y)
+        EXPECT_EQ(0, std::memcmp(out->GetRGBLine(y), picture->GetRGBLine(y), 40 * 3)) << y;
     }
   }
 }
@@ -365,9 +391,11 @@ TEST(SavePicture, OneBitPictureKeepsItsPixelsWithTheAskedDepth) {
 }
 
 // Two-colour pictures decoded as the picture window decodes them, written in every format, asked
-// for their own colours (as the picture window asks) and for true colour (as batch convert
-// asks): ImageMagick reads back what it reads from the source, exactly where the format is
-// lossless. A coloured table keeps its colours; black and white stay so in either order.
+// for two colours (the save dialog's choice for them, which batch convert may ask of any
+// picture), for their table's count (as the picture window asks) and for true colour:
+// ImageMagick reads back what it reads from the source, exactly where the format is lossless.
+// A coloured table keeps its colours, also one of 256 entries; black and white stay so in
+// either order.
 TEST(SavePicture, TwoColourPicturesKeepTheirColoursInEveryFormat) {
   if (!testsupport::HaveTools()) GTEST_SKIP() << "reference tools run natively only";
   const fs::path dir = Scratch("twocolour");
@@ -380,12 +408,13 @@ TEST(SavePicture, TwoColourPicturesKeepTheirColoursInEveryFormat) {
     auto decoded = readertest::Decode(testsupport::ReadFile(file), source.name);
     ASSERT_TRUE(decoded && decoded->Bitmap && decoded->Bitmap->HasLayout());
     tGraphicID& id = *decoded;
-    ASSERT_EQ(id.Colors, 2);
+    ASSERT_EQ(id.Colors, source.entries);
     EXPECT_EQ(id.GrayFlag != 0, source.grey);
     EXPECT_EQ(id.Bitmap->GrayFlag != 0, source.grey);
     RgbImage want;
     ASSERT_TRUE(testsupport::DecodeReference(testsupport::tReference::ImageMagick, file, want));
-    for (int colors : {2, 280}) {
+    for (int colors : {2, source.entries, 280}) {
+      if (colors == source.entries && colors == 2) continue;
       for (int format : formats) {
         SCOPED_TRACE(testing::Message() << SaveExtension(format) << " colours " << colors);
         TSaveOptions o = Options(format, colors, id.Width, id.Height);
