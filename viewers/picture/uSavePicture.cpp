@@ -90,6 +90,21 @@ std::string SaveExtension(int format) {
 
 int SaveBitDepth(int colors) { return colors > 256 ? colors - 256 : BitsForColors(colors); }
 
+namespace {
+// The GIF's transparent and background entries name colours of the table: when the table keeps
+// only the entries in use, they follow their colours (an entry no pixel uses leaves none).
+void FollowCompaction(tMemBmp& picture, TSaveOptions& o) {
+  int32_t counts[256];
+  Histogram(picture, counts, nullptr);
+  auto moved = [&counts](int32_t index, int32_t none) {
+    if (index < 0 || index > 255 || !counts[index]) return none;
+    return int32_t(std::count_if(counts, counts + index, [](int32_t n) { return n != 0; }));
+  };
+  o.Transparent = moved(o.Transparent, -1);
+  o.Background = moved(o.Background, 0);
+}
+}  // namespace
+
 tMemBmpPtr ApplySaveColorRule(tMemBmp& picture, TSaveOptions& o, tColorRule& rule) {
   const int c = picture.ColorCount();
   int t = o.Colors;
@@ -120,6 +135,7 @@ tMemBmpPtr ApplySaveColorRule(tMemBmp& picture, TSaveOptions& o, tColorRule& rul
   }
   if (c < 257 && o.Optimize) {
     rule = crCompact;
+    FollowCompaction(picture, o);
     return CompactPalette(picture);
   }
   if (c <= t) {
@@ -131,6 +147,7 @@ tMemBmpPtr ApplySaveColorRule(tMemBmp& picture, TSaveOptions& o, tColorRule& rul
   // asked keep their colours, in a table of only those entries, which the asked depth holds.
   if (c <= 256 && Histogram(picture, nullptr, nullptr) <= t) {
     rule = crCompact;
+    FollowCompaction(picture, o);
     tMemBmpPtr used = CompactPalette(picture);
     used->GrayFlag = picture.GrayFlag &&
                      IsGrayPalette(used->BitCount(), used->PaletteEntries(), used->ColorTable);

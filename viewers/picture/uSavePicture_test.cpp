@@ -164,6 +164,31 @@ TEST(SaveColorRule, FirstMatchingRuleByColourClassAndChoice) {
   }
 }
 
+// A table cut down to the entries in use keeps the GIF's transparent and background colours.
+TEST(SaveColorRule, CompactedTableKeepsTheTransparentAndBackgroundColours) {
+  const struct {
+    int transparent, background;  // entries of the full table
+    int wantTransparent, wantBackground;
+  } cases[] = {{5, 3, 1, 0}, {3, 5, 0, 1}, {4, 200, -1, 0}, {-1, 3, -1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.transparent << " " << c.background);
+    tMemBmpPtr picture = pictest::Blank(40, 30, 8);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) pictest::SetPixel(*picture, x, y, x < 20 ? 3 : 5);
+    for (bool optimize : {false, true}) {
+      TSaveOptions o = Options(sfGIF, optimize ? 256 : 2, 40, 30);
+      o.Optimize = optimize;
+      o.Transparent = c.transparent;
+      o.Background = c.background;
+      tColorRule rule = crFits;
+      tMemBmpPtr out = ApplySaveColorRule(*picture, o, rule);
+      ASSERT_EQ(rule, crCompact);
+      EXPECT_EQ(o.Transparent, c.wantTransparent);
+      EXPECT_EQ(o.Background, c.wantBackground);
+    }
+  }
+}
+
 // Every format written from the same picture and read back by independent tools: pixel for
 // pixel where the format is lossless, closely for JPEG.
 TEST(SavePicture, EveryFormatReadsBackWithIndependentTools) {
