@@ -123,6 +123,19 @@ void TOrvex_DirList::SetDirectory(const std::string& path) {
   Change();
 }
 
+void TOrvex_DirList::TakeDirectory(const std::string& path) {
+  if (path.empty() || path == directory_) return;
+  if (Platform().CompareTextLocale(path, directory_) != 0) {
+    SetDirectory(path);
+    return;
+  }
+  SetProcessDirectory(path);
+  directory_ = ProcessDirectory();
+  BuildList();
+  if (fileList_) fileList_->ChangeDirectory(directory_);
+  Change();
+}
+
 void TOrvex_DirList::DriveChanged(char letter) {
   if (Upper(letter) != Upper(GetDrive())) {
     std::string drive(1, letter);

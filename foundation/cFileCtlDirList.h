@@ -40,6 +40,9 @@ class TOrvex_DirList : public TListBox {
   // The folder shown (no trailing backslash except at a drive root).
   const std::string& Directory() const { return directory_; }
   virtual void SetDirectory(const std::string& path);
+  // As SetDirectory, also when the path is the shown folder's in another case (a folder of it
+  // renamed in case only): the rows, the file list and the current directory take that case.
+  void TakeDirectory(const std::string& path);
   void DriveChanged(char letter);
   void FixedDriveChanged(char letter);
   void SetDrive(char letter);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
 #include <stdexcept>
 
 #include "foundation/uLocaleText.h"
 #include "foundation/uPlatform.h"
+#include "foundation/uRename.h"
 #include "tests/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -155,6 +158,110 @@ TEST(Files, FreeNameSearchesEnd) {
   EXPECT_EQ(UniqueFileName("C:\\out\\pic.jpg"), "");
   EXPECT_EQ(NewFolderName("C:\\out"), "");
   EXPECT_EQ(Unique83FileName("C:\\out\\longername.txt", ".uue"), "");
+}
+
+namespace {
+// A disk that keeps the case of names but finds them whatever their case, and that takes a
+// rename to the same name in another case as done while changing nothing, as Wine's drives do.
+// The rename numbered refuse (from 1) is refused.
+struct tCaseBlindDisk : TestPlatform {
+  int renames = 0, refuse = 0;
+  static std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  }
+  // The full path of the item the folder holds under this name in any case ('' none).
+  static std::string Held(const std::string& path) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(PathOf(ExtractFilePath(path)), ec))
+      if (Lower(Utf8(e.path().filename())) == Lower(ExtractFileName(path)))
+        return ExtractFilePath(path) + Utf8(e.path().filename());
+    return "";
+  }
+  bool Move(const std::string& from, const std::string& to) {
+    if (++renames == refuse || Held(from).empty()) return false;
+    if (Lower(from) == Lower(to)) return true;
+    std::error_code ec;
+    if (!Held(to).empty()) return false;
+    fs::rename(PathOf(Held(from)), PathOf(to), ec);
+    return !ec;
+  }
+  uint32_t ItemAttributes(const std::string& path) override {
+    return Held(path).empty() ? kNoFileAttributes : tPlainPlatform::ItemAttributes(Held(path));
+  }
+  bool FindItems(const std::string& pattern, std::vector<tFoundItem>& items) override {
+    return !Held(pattern).empty() && tPlainPlatform::FindItems(Held(pattern), items);
+  }
+};
+}  // namespace
+
+// A rename gives the name the disk holds afterwards; a change of case alone happens too, through
+// a free name between; a refused step leaves the old name, and nothing else, in the folder.
+TEST(Files, RenameOnDiskChangesCaseToo) {
+  const struct {
+    const char* what;
+    std::vector<const char*> before;
+    const char *from, *to;
+    int refuse;
+    bool ok;
+    const char* stored;
+    std::set<std::string> after;
+  } cases[] = {
+      {"another name", {"rose.bmp"}, "rose.bmp", "tulip.bmp", 0, true, "tulip.bmp", {"tulip.bmp"}},
+      {"case only", {"rose.bmp"}, "rose.bmp", "ROSE.bmp", 0, true, "ROSE.bmp", {"ROSE.bmp"}},
+      {"a taken name between is passed over",
+       {"Photo.jpg", "Photo.jpg.~1"},
+       "Photo.jpg",
+       "PHOTO.JPG",
+       0,
+       true,
+       "PHOTO.JPG",
+       {"PHOTO.JPG", "Photo.jpg.~1"}},
+      {"the step away refused", {"rose.bmp"}, "rose.bmp", "ROSE.bmp", 1, false, "", {"rose.bmp"}},
+      {"the step to the new name refused: the old name is back",
+       {"rose.bmp"},
+       "rose.bmp",
+       "ROSE.bmp",
+       2,
+       false,
+       "",
+       {"rose.bmp"}},
+      {"a name that is taken",
+       {"rose.bmp", "tulip.bmp"},
+       "rose.bmp",
+       "TULIP.bmp",
+       0,
+       false,
+       "",
+       {"rose.bmp", "tulip.bmp"}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = Scratch("rename" + std::to_string(n++));
+    for (const char* name : c.before) Touch(JoinPath(dir, name));
+    tCaseBlindDisk disk;
+    disk.refuse = c.refuse;
+    std::string stored = "?";
+    const auto move = [&disk](const std::string& a, const std::string& b) {
+      return disk.Move(a, b);
+    };
+    EXPECT_EQ(RenameOnDisk(JoinPath(dir, c.from), JoinPath(dir, c.to), move, stored), c.ok);
+    EXPECT_EQ(stored, c.stored);
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(PathOf(dir)))
+      names.insert(Utf8(e.path().filename()));
+    EXPECT_EQ(names, c.after);
+  }
+  // A rename that says it is done and changes nothing: no name is given.
+  TestPlatform plain;
+  const std::string dir = Scratch("rename_nothing");
+  Touch(JoinPath(dir, "rose.bmp"));
+  std::string stored;
+  const auto nothing = [](const std::string&, const std::string&) { return true; };
+  EXPECT_FALSE(
+      RenameOnDisk(JoinPath(dir, "rose.bmp"), JoinPath(dir, "tulip.bmp"), nothing, stored));
+  EXPECT_EQ(stored, "");
 }
 
 TEST(Files, Unique83FileNameStaysWithinEightCharacters) {

@@ -102,14 +102,16 @@ tBatchRenameParams TdlgBatchRename::Params() const {
 
 int TdlgBatchRename::OKClick() {
   const std::string dir = AddBackslash(folder_);
+  std::string stored;  // the last new name, as the disk holds it
   Renamed = RunBatchRename(
       Params(), names_,
       [&](const std::string& from, const std::string& to) {
-        // MoveFile refuses an existing target: such a rename fails and is skipped.
-        return MoveFileW(Utf8ToWide(dir + from).c_str(), Utf8ToWide(dir + to).c_str()) != 0;
+        // An existing target is refused: such a rename fails and is skipped. A change of case
+        // alone happens too.
+        return RenameItem(dir + from, dir + to, stored);
       },
-      [&](const std::string& from, const std::string& to) {
-        if (OnRenamed) OnRenamed(from, to);
+      [&](const std::string& from, const std::string&) {
+        if (OnRenamed) OnRenamed(from, stored);
       });
   return Renamed;
 }

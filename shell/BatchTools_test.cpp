@@ -572,10 +572,12 @@ TEST(BatchRename, RenamesFilesOnDiskAndSkipsClashesAndUnsafeNames) {
     dlg.rbUpper->SetChecked(true);
     EXPECT_EQ(dlg.OKClick(), 1) << "ABC.GIF is upper case already";
   }
+  // The names as the folder lists them, case and all: a change of case alone happened.
   std::set<std::string> names;
   for (auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
   EXPECT_TRUE(names.count("ABC.GIF"));
-  EXPECT_TRUE(fs::exists(dir / "Y.JPG"));  // (Wine may keep the case of a case-only rename)
+  EXPECT_TRUE(names.count("Y.JPG"));
+  EXPECT_FALSE(names.count("y.JPG"));
   EXPECT_FALSE(fs::exists(dir.parent_path() / "y.JPG"));
 }
 

@@ -397,11 +397,13 @@ void TInspectorForm::StartRename() {
 
 void TInspectorForm::FinishRename() {
   const int i = ListBox->ItemIndex();
-  const std::string oldName = NameOf(i), newName = Edit1->Text();
+  const std::string oldName = NameOf(i), typed = Edit1->Text();
   Edit1->SetVisible(false);
   ListBox->SetFocus();
-  if (i < 0 || newName.empty() || newName == oldName || !NewNameAccepted(newName)) return;
-  if (!RenameWithMessage(Folder + oldName, Folder + newName, nullptr)) return;
+  if (i < 0 || typed.empty() || typed == oldName || !NewNameAccepted(typed)) return;
+  // The list and the status bar show the name that the disk holds now.
+  std::string newName;
+  if (!RenameWithMessage(Folder + oldName, Folder + typed, nullptr, &newName)) return;
   if (owner_) owner_->RenameThumbnailEntry(oldName, newName);
   const int thumb = ThumbOf(i);
   for (std::string& line : IndexLines) {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <set>
 
 #include "foundation/DialogDriver_test.h"
 #include "framework/Application.h"
@@ -14,8 +15,8 @@
 #include "framework/HintWindow.h"
 #include "framework/TrackBar.h"
 #include "imaging/uGraphic.h"
-#include "shell/ViewerForm.h"
 #include "shell/ScratchSettings_test.h"
+#include "shell/ViewerForm.h"
 #include "tests/MouseInput.h"
 #include "tests/TestSupport.h"
 #include "viewers/picture/PictureWindow.h"
@@ -325,6 +326,90 @@ TEST(Inspector, ARenameOntoAFileOfThatNameReplacesNothing) {
   EXPECT_EQ(testsupport::ReadFile(dir / "ba pal8.bmp"), there);
   EXPECT_EQ(testsupport::ReadFile(dir / "a pal8.bmp"), here);
   EXPECT_FALSE(f->Changed);
+  f->Close();
+  dialogtest::Pump();
+  delete main;
+}
+
+namespace {
+// The centre of the item of the popup menu on screen whose text is given (0,0 when none shows).
+POINT MenuItemCentre(const wchar_t* text) {
+  HWND popup = FindWindowW(L"#32768", nullptr);
+  if (!popup) return POINT{0, 0};
+  HMENU menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+  for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+    wchar_t item[64] = {};
+    GetMenuStringW(menu, static_cast<UINT>(i), item, 64, MF_BYPOSITION);
+    RECT r;
+    if (lstrcmpW(item, text) == 0 && GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &r))
+      return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  return POINT{0, 0};
+}
+}  // namespace
+
+// With the real mouse and keys: "Rename" of the picture shown to its name in capitals renames it
+// on the disk, case and all, and the list and the status bar show the name that the disk holds.
+TEST(Inspector, ACaseOnlyRenameHappensAndTheStatusBarShowsTheNameOnDisk) {
+  const fs::path dir = testsupport::ScratchDir("inspect_case");
+  fs::copy_file(testsupport::TestData("bmp/pal8.bmp"), dir / "Photo.jpg");
+  fs::copy_file(testsupport::TestData("bmp/pal4.bmp"), dir / "other.bmp");
+  for (const auto& e : fs::directory_iterator(dir))
+    fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
+  TViewerForm* main = MainWindowAt(dir);
+  const std::vector<std::string> names{dir.string() + "\\", "Photo.jpg", "other.bmp"};
+  TInspectorForm* f = ShowInspector(main, nullptr, {}, &names);
+  ASSERT_NE(f, nullptr);
+  SetForegroundWindow(f->Handle());
+  dialogtest::PumpUntil([&] { return f->Shown == 0 && !f->Busy; });
+  ASSERT_EQ(f->StatusBar->PanelText(1), "Photo.jpg");
+  const RECT first = f->ListBox->ItemRect(0);
+  const POINT onFirst = f->ListBox->ClientToScreen({first.left + 10, first.top + 10});
+  bool said = false;
+  dialogtest::TDriver d;
+  d.Then(testsupport::MoveStep(onFirst))
+      .Then([] {
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_MOUSE;
+        in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+        in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+        SendInput(2, in, sizeof in[0]);
+        return true;
+      })
+      .Then(testsupport::WaitStep([] { return MenuItemCentre(L"Rena&me").x != 0; }))
+      .Then(testsupport::MoveStep([] { return MenuItemCentre(L"Rena&me"); }))
+      .Then(testsupport::LeftStep(true))
+      .Then(testsupport::LeftStep(false))
+      .Then(testsupport::WaitStep(
+          [&] { return f->Edit1->Visible() && GetFocus() == f->Edit1->Handle(); }))
+      .Then([] {
+        // The name selected in the edit, typed over.
+        testsupport::TypeText(L"PHOTO.JPG");
+        return true;
+      })
+      .Then([&] {
+        HWND edit = f->Edit1->Handle();
+        if (dialogtest::WindowText(edit) != "PHOTO.JPG") return false;
+        testsupport::KeyStroke(VK_RETURN);
+        return true;
+      })
+      .Then(testsupport::WaitStep([&] {
+        said = said || dialogtest::FindForm("Error") != nullptr;
+        return !f->Edit1->Visible() && f->ListBox->String(0) != "Photo.jpg";
+      }));
+  d.Start();
+  d.WaitFinished();
+  dialogtest::Pump();
+  EXPECT_FALSE(d.TimedOut());
+  EXPECT_FALSE(said);
+  dialogtest::Screenshot(f->Handle(), "inspector-rename-case");
+  std::set<std::string> onDisk;
+  for (const auto& e : fs::directory_iterator(dir)) onDisk.insert(e.path().filename().string());
+  EXPECT_EQ(onDisk, (std::set<std::string>{"PHOTO.JPG", "other.bmp"}));
+  EXPECT_EQ(f->ListBox->String(0), "PHOTO.JPG");
+  EXPECT_EQ(f->StatusBar->PanelText(1), "PHOTO.JPG");
+  EXPECT_EQ(f->StatusBar->PanelText(2), (dir / "PHOTO.JPG").string());
+  EXPECT_TRUE(f->Changed);
   f->Close();
   dialogtest::Pump();
   delete main;

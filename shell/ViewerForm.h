@@ -280,9 +280,14 @@ TViewerForm* OpenViewerFormAt(TViewerForm* caller, const std::string& folder);
 void NotifyThumbWindows(int command);
 void NotifyThumbToolsWindows(int command);
 
-// Renames a file or folder with critical-error boxes suppressed; a failure is told in a message
-// box; success posts WM_FOLDER_CHANGED to the window when one is given.
-bool RenameWithMessage(const std::string& oldName, const std::string& newName, TWindow* window);
+// Renames a file or folder within its folder, refusing a taken name; a change of case alone
+// happens too. stored: the new name as the disk holds it (RenameOnDisk).
+bool RenameItem(const std::string& oldName, const std::string& newName, std::string& stored);
+// Renames a file or folder with critical-error boxes suppressed (RenameItem); a failure is told
+// in a message box; success posts WM_FOLDER_CHANGED to the window when one is given and gives
+// the name as the disk now holds it in stored.
+bool RenameWithMessage(const std::string& oldName, const std::string& newName, TWindow* window,
+                       std::string* stored = nullptr);
 // A name typed in place for a file or folder: true when it names something in the same folder;
 // else a message box says why and nothing may be renamed or made.
 bool NewNameAccepted(const std::string& name);

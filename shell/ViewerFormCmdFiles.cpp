@@ -5,6 +5,7 @@
 #include "foundation/SoundMessageDialog.h"
 #include "foundation/uFiles.h"
 #include "foundation/uFormat.h"
+#include "foundation/uRename.h"
 #include "foundation/uShell.h"
 #include "framework/Clipboard.h"
 #include "framework/Printer.h"
@@ -71,10 +72,22 @@ void DecideAllTagged(TViewerForm& form) {
 }
 }  // namespace
 
-bool RenameWithMessage(const std::string& oldName, const std::string& newName, TWindow* window) {
+bool RenameItem(const std::string& oldName, const std::string& newName, std::string& stored) {
+  return RenameOnDisk(
+      oldName, newName,
+      [](const std::string& from, const std::string& to) {
+        return MoveFileW(Utf8ToWide(from).c_str(), Utf8ToWide(to).c_str()) != 0;
+      },
+      stored);
+}
+
+bool RenameWithMessage(const std::string& oldName, const std::string& newName, TWindow* window,
+                       std::string* stored) {
   const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
-  const bool ok = MoveFileW(Utf8ToWide(oldName).c_str(), Utf8ToWide(newName).c_str()) != 0;
+  std::string onDisk;
+  const bool ok = RenameItem(oldName, newName, onDisk);
   SetErrorMode(oldMode);
+  if (stored) *stored = onDisk;
   if (!ok) {
     SoundMessageDlg(Format("I can't rename\r\"%s\"\rto\r\"%s\"\r(duplicate name? write protected?)",
                            {oldName, newName}),
@@ -236,10 +249,11 @@ void TViewerForm::popupClick(TMenuItem* item) {
       if (!list.EditItemName(list.ItemIndex(), oldName, newName) || newName.empty() ||
           newName == oldName || !NewNameAccepted(newName))
         break;
+      std::string stored;
       if (!RenameWithMessage(AddBackslash(folder) + oldName, AddBackslash(folder) + newName,
-                             nullptr))
+                             nullptr, &stored))
         break;
-      RenameThumbnailEntry(oldName, newName);
+      RenameThumbnailEntry(oldName, stored);
       list.Reread();
       break;
     }

@@ -110,20 +110,23 @@ void FolderCommand(TViewerForm& form, int tag) {
       // The shown folder may be the renamed one or lie in it: the process's current directory
       // steps out first (a folder in use cannot be renamed) and the list follows the new name.
       const std::string shown = dirs.Directory();
-      const std::string after = ShownAfterFolderRename(shown, parent + oldName, newName);
-      if (!after.empty()) SetProcessDirectory(parent);
-      if (!RenameWithMessage(parent + oldName, parent + newName, nullptr)) {
-        if (!after.empty()) SetProcessDirectory(shown);
+      const bool inside = !ShownAfterFolderRename(shown, parent + oldName, newName).empty();
+      if (inside) SetProcessDirectory(parent);
+      std::string stored;
+      if (!RenameWithMessage(parent + oldName, parent + newName, nullptr, &stored)) {
+        if (inside) SetProcessDirectory(shown);
         break;
       }
       // The folder's pictures keep their thumbnails under the new name.
       if (form.ThumbView) {
         form.ThumbView->Database.Guard(
-            [&] { form.ThumbView->RenameFolder(parent, oldName, newName); });
+            [&] { form.ThumbView->RenameFolder(parent, oldName, stored); });
         RecordsChanged(form);
       }
-      if (after.empty()) dirs.Reload();
-      else dirs.SetDirectory(after);
+      if (!inside)
+        dirs.Reload();
+      else
+        dirs.TakeDirectory(ShownAfterFolderRename(shown, parent + oldName, stored));
       break;
     }
     case 5:

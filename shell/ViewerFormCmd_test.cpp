@@ -577,6 +577,7 @@ TEST(ViewerFormCommands, FolderAndFileMenusFollowTheDriveKind) {
 namespace {
 using testsupport::LeftStep;
 using testsupport::MoveStep;
+using testsupport::TypeText;
 using testsupport::WaitStep;
 
 // The middle of a row, on the screen.
@@ -1517,20 +1518,6 @@ TEST(ViewerFormCommands, PicturesOpenedFromTheGalleryAfterAltGArePictures) {
 }
 
 namespace {
-// Characters typed as a keyboard gives them, whatever its layout.
-void TypeText(const std::wstring& text) {
-  std::vector<INPUT> in;
-  for (const wchar_t c : text)
-    for (const DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
-      INPUT i{};
-      i.type = INPUT_KEYBOARD;
-      i.ki.wScan = c;
-      i.ki.dwFlags = KEYEVENTF_UNICODE | up;
-      in.push_back(i);
-    }
-  SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
-}
-
 // The edit box that has the focus and shows this text (null when none does).
 HWND EditShowing(const std::string& text) {
   HWND edit = GetFocus();
@@ -1641,6 +1628,78 @@ TEST(ViewerFormCommands, NamesWithPathPartsAreRefusedWhereverANameIsTypedInPlace
     EXPECT_EQ(f->ListBox->String(1), "photo2.bmp");
     f->Close();
     dialogtest::PumpUntil([&] { return !IsWindow(handle); });
+  }
+}
+
+// A new name that differs from the old in case alone, typed in place with the real keys for a
+// file in the file list, for a folder below the shown one and for the shown folder itself: the
+// folder lists the new name, case and all, and so do the lists, with nothing said.
+TEST(ViewerFormCommands, ACaseOnlyRenameHappensWhereverANameIsTypedInPlace) {
+  const fs::path root = testsupport::ScratchDir("cmd_case");
+  const fs::path dir = root / "in";
+  fs::create_directories(dir / "album");
+  CopyPicture(dir / "rose.bmp");
+  CopyPicture(dir / "other.bmp");
+  Window w(dir);
+  ASSERT_EQ(w.Files().Count(), 2);
+  const auto rename = [](std::function<void()> open, const std::string& oldName,
+                         const std::wstring& typed, std::function<bool()> done) {
+    bool said = false;
+    dialogtest::TDriver d;
+    d.Then(Once(std::move(open)))
+        .Then(WaitStep([=] { return EditShowing(oldName) != nullptr; }))
+        .Then(Once([=] {
+          if (!EditShowing(oldName)) return;
+          TypeText(typed);
+          testsupport::KeyStroke(VK_RETURN);
+        }))
+        .Then(WaitStep([&] {
+          said = said || dialogtest::FindForm("Error") != nullptr;
+          return done();
+        }));
+    RunSteps(d);
+    EXPECT_FALSE(said);
+  };
+  const auto folderRow = [&](const char* name) {
+    for (int i = 0; i < w.Dirs().Count(); ++i)
+      if (w.Dirs().String(i) == name) return i;
+    return -1;
+  };
+  {
+    SCOPED_TRACE("file list");
+    w.Select("rose.bmp");
+    rename([] { testsupport::KeyStroke(VK_F2); }, "rose.bmp", L"ROSE.bmp",
+           [&] {
+             const int i = w.Files().IndexOfName("ROSE.bmp");
+             return i >= 0 && w.Files().GetItemName(i) == "ROSE.bmp";
+           });
+    dialogtest::Screenshot(w.form->Handle(), "rename-case-file");
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"ROSE.bmp", "album", "other.bmp"}));
+    EXPECT_EQ(w.Files().GetItemName(w.Files().IndexOfName("rose.bmp")), "ROSE.bmp");
+    EXPECT_EQ(w.Files().Count(), 2);
+  }
+  {
+    SCOPED_TRACE("folder below the shown one");
+    ASSERT_GE(folderRow("album"), 0);
+    w.Dirs().SetItemIndex(folderRow("album"));
+    w.Dirs().SetFocus();
+    rename([] { testsupport::KeyStroke(VK_F2); }, "album", L"Album",
+           [&] { return folderRow("Album") >= 0; });
+    dialogtest::Screenshot(w.form->Handle(), "rename-case-folder");
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"ROSE.bmp", "Album", "other.bmp"}));
+    EXPECT_EQ(folderRow("album"), -1);
+  }
+  {
+    SCOPED_TRACE("the shown folder");
+    ASSERT_GE(folderRow("in"), 0);
+    w.Dirs().SetItemIndex(folderRow("in"));
+    w.Dirs().SetFocus();
+    rename([] { testsupport::KeyStroke(VK_F2); }, "in", L"IN",
+           [&] { return folderRow("IN") >= 0; });
+    EXPECT_EQ(Names(root), (std::set<std::string>{"IN"}));
+    EXPECT_EQ(w.Dirs().Directory(), (root / "IN").string());
+    EXPECT_EQ(w.Files().Directory(), (root / "IN").string());
+    EXPECT_EQ(w.Files().Count(), 2);
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -63,6 +65,20 @@ inline void KeyStrokeWith(WORD modifier, WORD key) {
     in[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
   }
   SendInput(4, in, sizeof in[0]);
+}
+
+// Characters typed as a keyboard gives them, whatever its layout.
+inline void TypeText(const std::wstring& text) {
+  std::vector<INPUT> in;
+  for (const wchar_t c : text)
+    for (const DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+      INPUT i{};
+      i.type = INPUT_KEYBOARD;
+      i.ki.wScan = c;
+      i.ki.dwFlags = KEYEVENTF_UNICODE | up;
+      in.push_back(i);
+    }
+  SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
 }
 
 // The centre of a window, on the screen.

@@ -231,6 +231,75 @@ TMessageForm* Question() {
   HWND box = dialogtest::FindForm("Confirm");
   return box ? dynamic_cast<TMessageForm*>(TWindow::FromHandle(box)) : nullptr;
 }
+
+// What a user saw of an Extract run whose replace questions were answered with the real mouse.
+struct tAnsweredRun {
+  std::vector<std::string> asked;  // the questions answered, in order
+  int more = 0;                    // questions after the last expected one (cancelled)
+  bool hourglass = false;          // the pointer was the hourglass over a question
+  std::string warning;             // the warning after the run ('' none)
+  bool timedOut = false;
+};
+
+// Extracts all into out; each expected question (the file asked about, relative to out) is
+// answered by a click on the button. The first question is photographed as shot.
+tAnsweredRun ExtractAnswering(TZipForm* form, const fs::path& out,
+                              const std::vector<std::pair<std::string, TMsgDlgBtn>>& answers,
+                              const std::string& shot) {
+  using testsupport::LeftStep;
+  using testsupport::MoveStep;
+  using testsupport::WaitStep;
+  tAnsweredRun run;
+  dialogtest::TDriver steps;
+  for (const auto& [file, answer] : answers) {
+    const std::string wanted = ZipReplaceQuestion(out.string() + "\\" + file);
+    const TMsgDlgBtn button = answer;
+    steps
+        .Then(WaitStep([&run, wanted] {
+          TMessageForm* q = Question();
+          if (!q || q->Message()->Caption() != wanted) return false;
+          run.asked.push_back(wanted);
+          run.hourglass |= Screen.Cursor == crHourGlass;
+          return true;
+        }))
+        .Then([&run, shot] {
+          if (run.asked.size() == 1 && Question())
+            dialogtest::Screenshot(Question()->Handle(), shot);
+          return true;
+        })
+        .Then(MoveStep([button] {
+          TMessageForm* q = Question();
+          return q ? testsupport::CentreOf(q->Button(button)->Handle()) : POINT{0, 0};
+        }))
+        .Then(LeftStep(true))
+        .Then(LeftStep(false));
+  }
+  // Until the run ends: a question beyond the expected ones is counted and cancelled.
+  steps.Then(WaitStep([&] {
+    if (TMessageForm* q = Question()) {
+      ++run.more;
+      PostMessageW(q->Button(mbCancel)->Handle(), BM_CLICK, 0, 0);
+    }
+    CloseMessageBox("Warning", run.warning)();
+    return !form->Running() && !form->StatusBar1->PanelText(1).empty();
+  }));
+  steps.Start();
+  form->ExtractAllTo(out.string());
+  steps.WaitFinished();
+  Pump();
+  run.timedOut = steps.TimedOut();
+  return run;
+}
+
+std::string TextOf(const fs::path& p) {
+  const auto bytes = testsupport::ReadFile(p);
+  return fs::exists(p) ? std::string(bytes.begin(), bytes.end()) : std::string("(none)");
+}
+
+void PutText(const fs::path& p, const std::string& t) {
+  fs::create_directories(p.parent_path());
+  testsupport::WriteFile(p, std::vector<uint8_t>(t.begin(), t.end()));
+}
 }  // namespace
 
 // Extract into a folder that holds files of the entries' names, in subfolders too: each
@@ -238,9 +307,6 @@ TMessageForm* Question() {
 // file and the run goes on; Yes to all replaces the rest unasked; Yes replaces; Cancel stops the
 // run. The report counts the files kept, and what is on disk is checked.
 TEST(ZipWindow, ReplacingAFileIsAskedFirst) {
-  using testsupport::LeftStep;
-  using testsupport::MoveStep;
-  using testsupport::WaitStep;
   const fs::path dir = testsupport::ScratchDir("zipask");
   const std::vector<tRawEntry> entries = {{"a.txt", "new a", "new a"},
                                           {"sub/b.txt", "new b", "new b"},
@@ -249,14 +315,6 @@ TEST(ZipWindow, ReplacingAFileIsAskedFirst) {
                                           {"sub/e.txt", "new e", "new e"}};
   const fs::path archive = dir / "ask.zip";
   testsupport::WriteFile(archive, MakeZip(entries));
-  const auto text = [](const fs::path& p) {
-    const auto bytes = testsupport::ReadFile(p);
-    return fs::exists(p) ? std::string(bytes.begin(), bytes.end()) : std::string("(none)");
-  };
-  const auto put = [](const fs::path& p, const std::string& t) {
-    fs::create_directories(p.parent_path());
-    testsupport::WriteFile(p, std::vector<uint8_t>(t.begin(), t.end()));
-  };
   auto* form = OpenZip(archive);
   ASSERT_NE(form, nullptr);
   SetForegroundWindow(form->Handle());
@@ -284,56 +342,70 @@ TEST(ZipWindow, ReplacingAFileIsAskedFirst) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path out = dir / ("out" + std::to_string(round++));
-    for (const std::string& name : c.existing) put(out / name, "old");
-    std::vector<std::string> asked;
-    int more = 0;  // questions after the last expected one
-    bool hourglass = false;  // the pointer over a question
-    std::string warning;
-    dialogtest::TDriver steps;
-    for (const auto& [file, answer] : c.answers) {
-      const std::string wanted = ZipReplaceQuestion(out.string() + "\\" + file);
-      const TMsgDlgBtn button = answer;
-      steps.Then(WaitStep([&asked, &hourglass, wanted] {
-             TMessageForm* q = Question();
-             if (!q || q->Message()->Caption() != wanted) return false;
-             asked.push_back(wanted);
-             hourglass |= Screen.Cursor == crHourGlass;
-             return true;
-           }))
-          .Then([&asked] {
-            if (asked.size() == 1 && Question()) dialogtest::Screenshot(Question()->Handle(), "zip-replace-question");
-            return true;
-          })
-          .Then(MoveStep([button] {
-            TMessageForm* q = Question();
-            return q ? testsupport::CentreOf(q->Button(button)->Handle()) : POINT{0, 0};
-          }))
-          .Then(LeftStep(true))
-          .Then(LeftStep(false));
-    }
-    // Until the run ends: a question beyond the expected ones is counted and cancelled.
-    steps.Then(WaitStep([&] {
-      if (TMessageForm* q = Question()) {
-        ++more;
-        PostMessageW(q->Button(mbCancel)->Handle(), BM_CLICK, 0, 0);
-      }
-      CloseMessageBox("Warning", warning)();
-      return !form->Running() && !form->StatusBar1->PanelText(1).empty();
-    }));
-    steps.Start();
-    form->ExtractAllTo(out.string());
-    steps.WaitFinished();
-    Pump();
-    EXPECT_FALSE(steps.TimedOut());
-    ASSERT_EQ(asked.size(), c.answers.size());
-    EXPECT_EQ(more, 0);
-    EXPECT_FALSE(hourglass);
-    EXPECT_EQ(warning, "");
-    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(text(out / files[i]), c.after[i]) << files[i];
+    for (const std::string& name : c.existing) PutText(out / name, "old");
+    const tAnsweredRun run = ExtractAnswering(form, out, c.answers, "zip-replace-question");
+    EXPECT_FALSE(run.timedOut);
+    ASSERT_EQ(run.asked.size(), c.answers.size());
+    EXPECT_EQ(run.more, 0);
+    EXPECT_FALSE(run.hourglass);
+    EXPECT_EQ(run.warning, "");
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(TextOf(out / files[i]), c.after[i]) << files[i];
     EXPECT_EQ(form->StatusBar1->PanelText(1), c.status);
     int parts = 0;
     for (auto& p : fs::recursive_directory_iterator(out)) parts += p.path().extension() == ".part";
     EXPECT_EQ(parts, 0);
+  }
+  form->Close();
+  Pump();
+}
+
+// An archive that Info-ZIP makes of a file of 9 bytes and an empty one, both already in the
+// folder: every file kept is counted, the empty one too, whatever the order of the answers, and
+// a run that kept what it did not extract warns of nothing.
+TEST(ZipWindow, EveryKeptFileIsCountedEmptyOnesToo) {
+  const fs::path dir = testsupport::ScratchDir("zipkeptempty");
+  const fs::path archive = dir / "two.zip";
+  PutText(dir / "in" / "full.txt", "full text");
+  PutText(dir / "in" / "empty.txt", "");
+  const std::string unixDir = testsupport::UnixFileName(dir);
+  ASSERT_FALSE(unixDir.empty()) << "Info-ZIP makes the archive";
+  testsupport::RunUnixForResult(
+      "/usr/bin/zip",
+      {"-q", "-j", unixDir + "/two.zip", unixDir + "/in/full.txt", unixDir + "/in/empty.txt"},
+      archive);
+  auto* form = OpenZip(archive);
+  ASSERT_NE(form, nullptr);
+  ASSERT_EQ(form->List->Count(), 2);
+  ASSERT_EQ(form->List->ItemText(0, 0), "full.txt");
+  ASSERT_EQ(form->List->ItemText(1, 0), "empty.txt");
+  SetForegroundWindow(form->Handle());
+  Pump();
+  const struct {
+    const char* name;
+    TMsgDlgBtn full, empty;  // the answers
+    const char *fullAfter, *emptyAfter;
+    std::string status;
+  } cases[] = {
+      {"no to both", mbNo, mbNo, "old", "old", "0 files extracted, 2 kept"},
+      {"yes, then no", mbYes, mbNo, "full text", "old", "1 files extracted, 1 kept"},
+      {"no, then yes", mbNo, mbYes, "old", "", "1 files extracted, 1 kept"},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path out = dir / ("out" + std::to_string(round++));
+    PutText(out / "full.txt", "old");
+    PutText(out / "empty.txt", "old");
+    const tAnsweredRun run = ExtractAnswering(
+        form, out, {{"full.txt", c.full}, {"empty.txt", c.empty}}, "zip-keep-question");
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.asked.size(), 2u);
+    EXPECT_EQ(run.more, 0);
+    EXPECT_EQ(run.warning, "");
+    EXPECT_EQ(TextOf(out / "full.txt"), c.fullAfter);
+    EXPECT_EQ(TextOf(out / "empty.txt"), c.emptyAfter);
+    EXPECT_EQ(form->StatusBar1->PanelText(1), c.status);
+    if (round == 1) Shoot(form, "zip-kept-empty-file");
   }
   form->Close();
   Pump();

@@ -110,16 +110,19 @@ void TZipForm::AddEntry(void* data, int32_t, TZipEntryInfo* info) {
 
 void TZipForm::ExtractProgress(void* data, int32_t value, TZipEntryInfo* info) {
   auto* form = static_cast<TZipForm*>(data);
-  // An entry whose existing file was kept comes as progress, then as extracted, with method 9.
+  // An entry whose existing file was kept comes as progress, then as extracted, with method 9:
+  // it is counted once there, an empty file too.
   const bool kept = info->Method == 9;
   if (info->RecordCode == kZipRecExtracted && !info->IsDirectory) {
-    if (!kept) ++form->ExtractedCount;
+    if (kept)
+      ++form->KeptCount;
+    else
+      ++form->ExtractedCount;
   } else if (info->RecordCode == kZipRecFailed || value == kZipFatalValue) {
     // After a fatal error the record code is the error itself.
     form->failure_ = info->RecordCode == kZipRecFailed ? value : info->RecordCode;
     form->failedName_ = info->Name;
   } else if (info->RecordCode == kZipRecProgress && value >= 1) {
-    if (kept) ++form->KeptCount;
     form->progressPosition_ += value;
     form->Progress->SetPercent(TProgress::PercentOf(form->progressPosition_, form->SizeTotal));
   }

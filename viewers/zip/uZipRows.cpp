@@ -71,7 +71,10 @@ std::string ZipPartialWarning(int extracted, int rows, int32_t failure, const st
   if (extracted + kept == rows) return "";
   const std::string done = kept > 0 ? Format("%d of %d files extracted, %d kept", {extracted, rows, kept})
                                     : Format("%d of %d files extracted", {extracted, rows});
-  if (failure == 0 || failure == kZipEncrypted) return done + " (some may be password protected)";
+  // Only a run that gave nothing at all is put down to a password as a guess.
+  if (extracted + kept == 0 && (failure == 0 || failure == kZipEncrypted))
+    return done + " (some may be password protected)";
+  if (failure == 0) return done;
   return Format("%s (%s: %s)", {done, ExtractFileName(failedName), ZipFailureCause(failure)});
 }
 

@@ -23,9 +23,9 @@ std::string ZipExtractResultText(int32_t result, int extracted, int kept = 0);
 // data is damaged").
 std::string ZipFailureCause(int32_t code);
 // The warning after a run that extracted (or kept) fewer files than the list holds ('' when all
-// were),
-// naming the entry that stopped the run and why (failure 0: none was reported). An encrypted
-// entry, or none reported, gives "(some may be password protected)".
+// were), naming the entry that stopped the run and why (failure 0: none was reported). Only a
+// run that neither extracted nor kept a file, stopped by an encrypted entry or by none
+// reported, gives "(some may be password protected)".
 std::string ZipPartialWarning(int extracted, int rows, int32_t failure = 0,
                               const std::string& failedName = "", int kept = 0);
 // The question before an extraction replaces the existing file at path.

@@ -43,10 +43,18 @@ TEST_F(ZipRowsTest, StatusTexts) {
   EXPECT_EQ(ZipSummaryText(3, 1234567), "3 files 1,234,567 bytes");
   EXPECT_EQ(ZipExtractResultText(-9, 0), "ERROR CODE -9");
   EXPECT_EQ(ZipExtractResultText(4, 4), "4 files extracted");
-  EXPECT_EQ(ZipPartialWarning(2, 3), "2 of 3 files extracted (some may be password protected)");
   EXPECT_EQ(ZipPartialWarning(3, 3), "");
+  // A password is guessed at only when the run gave nothing at all; otherwise the entry that
+  // stopped it is named, or nothing is said of a cause when none was reported.
+  EXPECT_EQ(ZipPartialWarning(0, 3), "0 of 3 files extracted (some may be password protected)");
+  EXPECT_EQ(ZipPartialWarning(0, 3, kZipEncrypted, "C:\\out\\a.txt"),
+            "0 of 3 files extracted (some may be password protected)");
+  EXPECT_EQ(ZipPartialWarning(2, 3), "2 of 3 files extracted");
+  EXPECT_EQ(ZipPartialWarning(0, 3, 0, "", 1), "0 of 3 files extracted, 1 kept");
   EXPECT_EQ(ZipPartialWarning(1, 3, kZipEncrypted, "C:\\out\\b.txt"),
-            "1 of 3 files extracted (some may be password protected)");
+            "1 of 3 files extracted (b.txt: password protected)");
+  EXPECT_EQ(ZipPartialWarning(0, 3, kZipEncrypted, "C:\\out\\b.txt", 1),
+            "0 of 3 files extracted, 1 kept (b.txt: password protected)");
   EXPECT_EQ(ZipNotExtractedWarning(kZipEncrypted), "No files extracted (may be password protected)");
   // Existing files that the user kept count apart from those extracted.
   EXPECT_EQ(ZipExtractResultText(3, 3, 2), "3 files extracted, 2 kept");
