@@ -33,6 +33,13 @@ std::FILE* OpenFile(const std::string& name, bool create) {
 #endif
 }
 
+// The room left on the file's disk, or false where the disk does not say.
+bool FreeBytesBeside(const std::string& name, uint64_t& free) {
+  const size_t cut = name.find_last_of("\\/:");
+  uint64_t total = 0;
+  return cut != std::string::npos && Platform().DiskFreeBytes(name.substr(0, cut + 1), free, total);
+}
+
 // Whether a write of count bytes to the file failed for want of room: the disk's own answer, or,
 // where the run-time does not pass that on (Windows' takes a short write for an invalid
 // argument), the room the disk has left.
@@ -41,11 +48,8 @@ bool NoRoomFor(const std::string& name, int error, size_t count) {
 #ifdef EDQUOT
   full = full || error == EDQUOT;
 #endif
-  const size_t cut = name.find_last_of("\\/:");
-  uint64_t free = 0, total = 0;
-  return full || (cut != std::string::npos &&
-                  Platform().DiskFreeBytes(name.substr(0, cut + 1), free, total) &&
-                  free < std::max<uint64_t>(count, 65536));
+  uint64_t free = 0;
+  return full || (FreeBytesBeside(name, free) && free < std::max<uint64_t>(count, 65536));
 }
 
 }  // namespace
@@ -130,6 +134,14 @@ void tThumbFile::ReadAt(int64_t offset, void* buffer, size_t count) {
 
 void tThumbFile::WriteAt(int64_t offset, const void* buffer, size_t count) {
   if (count == 0) return;
+  // A write that grows the file past the room the disk has left is not begun: the disk would
+  // take what fits, and a part of a thumbnail left at the end could only be cut back, which the
+  // system does not always do. Room enough to begin with is room for every cluster the growth
+  // adds.
+  const int64_t size = Size(), growth = offset + int64_t(count) - size;
+  uint64_t free = 0;
+  if (growth > 0 && FreeBytesBeside(name_, free) && free < uint64_t(growth))
+    throw EInOutError("Write error on " + name_, name_, true);
   SeekTo(offset);
   auto* f = static_cast<std::FILE*>(file_);
   errno = 0;

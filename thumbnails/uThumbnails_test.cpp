@@ -616,6 +616,31 @@ TEST_F(ThumbnailsTest, AFailureIsToldWithItsDisk) {
 }
 
 #ifndef _WIN32
+// A write on a disk without room for it fails as a full disk and leaves the file as it was, with
+// no part of it at the end (the disk would take what fits into the file's last page); a write in
+// place needs no room and goes through.
+TEST(ThumbFile, AWriteThatDoesNotFitLeavesTheFileAsItWas) {
+  tSmallDisk disk("thumbfile_full", 64);
+  if (!disk.Ok()) GTEST_SKIP() << "no tmpfs can be mounted here (it needs root)";
+  const std::string name = (disk.Dir() / "f.th1").string();
+  auto file = tThumbFile::Create(name);
+  const std::vector<uint8_t> first(1000, 0x11), more(3500, 0x22), again(500, 0x33);
+  file->WriteAt(0, first.data(), first.size());
+  disk.Fill();
+  try {
+    file->WriteAt(1000, more.data(), more.size());
+    ADD_FAILURE() << "the write went through";
+  } catch (const EInOutError& e) {
+    EXPECT_TRUE(e.DiskFull) << e.what();
+  }
+  EXPECT_EQ(file->Size(), 1000);
+  file->WriteAt(0, again.data(), again.size());
+  file->Close();
+  std::vector<uint8_t> expected(again);
+  expected.insert(expected.end(), first.begin() + 500, first.end());
+  EXPECT_EQ(ReadFile(name), expected);
+}
+
 // Pack on a disk without a byte free: it stops with the disk said to be full, the two files are
 // as they were and no new file is left beside them; told through the database, once, also when
 // another failure comes while the first is being told.
