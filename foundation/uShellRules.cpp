@@ -106,7 +106,7 @@ bool IsFolder(uint32_t attributes) {
   return attributes != kNoFileAttributes && (attributes & kFaDirectory) != 0;
 }
 
-bool SamePath(const std::string& a, const std::string& b) {
+bool SameItemPath(const std::string& a, const std::string& b) {
   return Platform().CompareTextLocale(RemoveBackslash(a), RemoveBackslash(b)) == 0;
 }
 
@@ -143,7 +143,7 @@ class tMovePlanner {
   // free or let go at the target.
   void Plan(const std::string& from, const std::string& to, int depth) {
     // An item already at its target stays as it is.
-    if (plan.Cancelled || SamePath(from, to)) return;
+    if (plan.Cancelled || SameItemPath(from, to)) return;
     const uint32_t source = Platform().ItemAttributes(from);
     if (source == kNoFileAttributes) return;
     std::string rest;
@@ -210,7 +210,7 @@ tMovePlan PlanMove(const std::vector<std::string>& items, const std::string& des
   std::vector<std::string> once;
   for (const std::string& item : items)
     if (std::none_of(once.begin(), once.end(),
-                     [&](const std::string& o) { return SamePath(o, item); }))
+                     [&](const std::string& o) { return SameItemPath(o, item); }))
       once.push_back(item);
   tMovePlanner planner(ask);
   if (once.size() < items.size()) planner.Meets();
