@@ -301,6 +301,7 @@ TAboutBox::TAboutBox(TComponent* owner, HWND ownerWindow) : TForm(owner, bsDialo
   } catch (const std::exception&) {
   }
   Guide.LocalGuideName = kGuideStartName;
+  Guide.LocalIndexName = LoadResString(sGuideIndexName);
   Guide.ProgramFolder = ProgramFolder;
   Guide.Fetch = HttpFetch();
   Guide.Sleep = [](int ms) { ::Sleep(static_cast<DWORD>(ms)); };
@@ -531,7 +532,7 @@ void TAboutBox::btnUpdateClick() {
   Application.ProcessMessages();
   int n = 0;
   for (const std::string& base : BaseAddresses) {
-    Guide.IndexURL = base + "t51g.htm";
+    Guide.IndexURL = base + Guide.LocalIndexName;
     try {
       n = Guide.GetIndex();
     } catch (const std::exception&) {

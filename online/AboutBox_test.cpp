@@ -197,6 +197,8 @@ TEST_F(AboutBoxTest, GuideBroughtUpToDateThenNothingFetched) {
   box_->btnUpdateClick();
   EXPECT_EQ(box_->Guide.FilesGot, 2);
   EXPECT_EQ(ReadUnixFile(program_ + "/Doc/img/pic.gif"), std::string(30000, 'g'));
+  // The index is kept in the guide's folder, so that the uninstaller knows its pages.
+  EXPECT_EQ(ReadUnixFile(program_ + "/Doc/t51g.htm"), ReadUnixFile(root_ + "/t51g.htm"));
   EXPECT_TRUE(box_->btnV->Enabled());
   EXPECT_EQ(box_->lblView->Caption(), "User's Guide version 03/04/2026");
   EXPECT_EQ(box_->lblUpdate->Caption(), "The current User's Guide version is 5.10a");

@@ -155,13 +155,51 @@ void TGuide2::Update(uint8_t state) {
   if (OnUpdate) OnUpdate(*this, state);
 }
 
-int TGuide2::FileCount() const {
+std::vector<std::string> GuideIndexLines(const std::string& text) {
+  std::vector<std::string> lines = SplitTextLines(text);
+  lines.erase(
+      std::remove_if(lines.begin(), lines.end(),
+                     [](const std::string& line) { return line.empty() || line[0] == '<'; }),
+      lines.end());
+  return lines;
+}
+
+int GuideFileCount(const std::vector<std::string>& lines) {
   std::string value;
-  if (!FindKeyValue(IndexLines, "Files", value)) return 0;
+  if (!FindKeyValue(lines, "Files", value)) return 0;
   const int64_t n = StrToInt64(value);
   // A count beyond what three-digit keys can name is as many as there are names.
   return static_cast<int>(std::clamp<int64_t>(n, 0, 1000));
 }
+
+std::vector<std::string> GuideIndexNames(const std::vector<std::string>& lines) {
+  std::vector<std::string> names;
+  int n = 0;
+  try {
+    n = GuideFileCount(lines);
+  } catch (const EConvertError&) {
+    return names;
+  }
+  for (int i = 0; i < n; ++i) {
+    std::string name;
+    if (FindKeyValue(lines, KeyName("name", i), name) && SafeGuideName(name)) names.push_back(name);
+  }
+  return names;
+}
+
+bool LoadGuideIndex(const std::string& path, std::vector<std::string>& lines) {
+  std::string text;
+  try {
+    std::unique_ptr<TFileStream> file = TFileStream::Open(HostPath(path), TFileStream::fmOpenRead);
+    if (!file || file->Size() > kOnlineTextLimit || !ReadWholeStream(*file, text)) return false;
+  } catch (...) {
+    return false;
+  }
+  lines = GuideIndexLines(text);
+  return true;
+}
+
+int TGuide2::FileCount() const { return GuideFileCount(IndexLines); }
 
 tGuideEntry TGuide2::Entry(int i) const {
   tGuideEntry entry;
@@ -181,12 +219,8 @@ int TGuide2::GetIndex() {
   TMemoryStream stream;
   TransferLimit = kOnlineTextLimit;
   GetUrl(stream, IndexURL);
-  const std::string text(stream.Data().begin(), stream.Data().end());
-  IndexLines = SplitTextLines(text);
-  IndexLines.erase(
-      std::remove_if(IndexLines.begin(), IndexLines.end(),
-                     [](const std::string& line) { return line.empty() || line[0] == '<'; }),
-      IndexLines.end());
+  indexText_.assign(stream.Data().begin(), stream.Data().end());
+  IndexLines = GuideIndexLines(indexText_);
   const int n = FileCount();
   if (n > 0 && Entry(n - 1).Date == 0) return 0;
   return n;
@@ -229,6 +263,11 @@ void TGuide2::UpdateGuide() {
     DownloadFile(base, entry.Name, entry.Size, entry.Date, DocFolder());
     ++FilesGot;
   }
+  // The uninstaller reads which files in the folder are the guide's from the index kept there.
+  if (LocalIndexName.empty()) return;
+  const std::string indexFile = JoinPath(DocFolder(), LocalIndexName);
+  if (!SaveTextFile(indexText_, indexFile))
+    throw EConvertError("Cannot create file \"" + indexFile + "\"");
 }
 
 void TGuide2::DownloadFile(const std::string& baseAddress, const std::string& name, int64_t size,
@@ -311,6 +350,9 @@ std::string TGuide2::LocalGuideDate() {
     for (const tFoundItem& item : items) {
       // Subfolders carry the date they were made, not a document's.
       if (item.Name.empty() || item.Name[0] == '.' || (item.Attributes & 16) != 0) continue;
+      // The kept index carries the day of the update, not the guide's.
+      if (!LocalIndexName.empty() && Platform().CompareTextLocale(item.Name, LocalIndexName) == 0)
+        continue;
       latest =
           any ? IntMax(latest, static_cast<int>(item.DosTime)) : static_cast<int>(item.DosTime);
       any = true;

@@ -25,6 +25,14 @@ int64_t StrToInt64(const std::string& text);
 inline constexpr char kGuideStartName[] = "t32guide.htm";
 inline constexpr char kVersionDocumentName[] = "Version.Htm";
 
+// The index document's lines that count: no empty ones, no markup lines ("<html>").
+std::vector<std::string> GuideIndexLines(const std::string& text);
+// The number of files the index gives ("Files"), at most what three-digit keys can name; throws
+// EConvertError when it is no number.
+int GuideFileCount(const std::vector<std::string>& lines);
+// The names of the index's files ("name000"...) that stay inside the guide folder; none when the
+// count is no number.
+std::vector<std::string> GuideIndexNames(const std::vector<std::string>& lines);
 // One file of the guide index.
 struct tGuideEntry {
   std::string Name;
@@ -54,6 +62,10 @@ bool IsNewerVersion(int publishedNumber, int runningNumber);
 // document.
 constexpr int64_t kOnlineTextLimit = int64_t(1) << 20;
 
+// Reads an index kept as a file into its lines; false when it is missing, cannot be read whole
+// or is longer than any index.
+bool LoadGuideIndex(const std::string& path, std::vector<std::string>& lines);
+
 // Progress states given to OnUpdate.
 enum : uint8_t {
   guideBatchBegin = 0,
@@ -81,6 +93,9 @@ class TGuide2 {
 
   std::vector<std::string> IndexLines;
   std::string LocalGuideName;  // "t32guide.htm"
+  // "t51g.htm": the index an update brought the guide folder to is kept there under this name,
+  // so that the uninstaller knows the guide's files ('' keeps none).
+  std::string LocalIndexName;
   std::string IndexURL;
   // The program's folder with a trailing separator; DocFolder is computed from it.
   std::string ProgramFolder;
@@ -116,7 +131,7 @@ class TGuide2 {
   bool NeedsFile(const tGuideEntry& entry);
   void Progress(int64_t contentLength, int64_t received);
   void Update(uint8_t state);
-  std::string docFolder_, localGuidePath_, localGuideDate_;
+  std::string docFolder_, localGuidePath_, localGuideDate_, indexText_;
 };
 
 // The version check: asks each base address in turn for its version document until one is

@@ -324,15 +324,16 @@ TEST_F(OnlineLoopback, GuideUpToDateThenNothingFetched) {
   const uint32_t date = (46u << 25 | 3u << 21 | 4u << 16) | (10u << 11 | 20u << 5 | 15u);
   WriteUnixFile(root_ + "/doc/t32guide.htm", "<html>guide</html>");
   WriteUnixFile(root_ + "/doc/page2.htm", std::string(20000, 'p'));
-  WriteUnixFile(root_ + "/t51g.htm",
-                "<html>\nFiles=2\nVsn=5.10a\nurl=" + web.Url("/doc/") +
-                    "\nname000=t32guide.htm\nsize000=18\ndate000=" + std::to_string(date) +
-                    "\nname001=page2.htm\nsize001=20000\ndate001=" + std::to_string(date) +
-                    "\n</html>\n");
+  const std::string index = "<html>\nFiles=2\nVsn=5.10a\nurl=" + web.Url("/doc/") +
+                            "\nname000=t32guide.htm\nsize000=18\ndate000=" + std::to_string(date) +
+                            "\nname001=page2.htm\nsize001=20000\ndate001=" + std::to_string(date) +
+                            "\n</html>\n";
+  WriteUnixFile(root_ + "/t51g.htm", index);
   const std::string program = LoopbackScratch("program");
   TGuide2 guide;
   guide.ProgramFolder = program + "/";
   guide.LocalGuideName = "t32guide.htm";
+  guide.LocalIndexName = "t51g.htm";
   guide.IndexURL = web.Url("/t51g.htm");
   guide.Fetch = PosixFetch();
   ASSERT_EQ(guide.GetIndex(), 2);
@@ -341,6 +342,11 @@ TEST_F(OnlineLoopback, GuideUpToDateThenNothingFetched) {
   EXPECT_EQ(guide.FilesGot, 2);
   EXPECT_EQ(ReadUnixFile(program + "/Doc/page2.htm"), std::string(20000, 'p'));
   EXPECT_EQ(FileAge(program + "/Doc/page2.htm"), date);
+  // The index the folder was brought to is kept in it, for the uninstaller; the guide's date
+  // stays the pages' own.
+  EXPECT_EQ(ReadUnixFile(program + "/Doc/t51g.htm"), index);
+  EXPECT_FALSE(std::filesystem::exists(program + "/Doc/t51g.htm.new"));
+  EXPECT_EQ(guide.LocalGuideDate(), "03/04/2026");
   EXPECT_EQ(web.RequestLog(), "/t51g.htm\n/doc/t32guide.htm\n/doc/page2.htm\n");
 
   ASSERT_EQ(guide.GetIndex(), 2);

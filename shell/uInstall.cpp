@@ -99,6 +99,45 @@ void ListFolder(const std::string& folder, const std::function<bool(const std::s
   lines.push_back("R" + folder);
 }
 
+// The guide's own files in its folder, as the index that the guide update keeps there names them
+// (a name that would leave the folder never counts), then the index itself, then the subfolders
+// they lie in, deepest first. Nothing when the index cannot be read.
+void ListGuideIndexFiles(const std::string& doc, std::vector<std::string>& lines) {
+  const std::string indexName = LoadResString(sGuideIndexName);
+  std::vector<std::string> indexLines;
+  if (!LoadGuideIndex(doc + "\\" + indexName, indexLines)) return;
+  std::vector<std::vector<std::string>> folders;
+  for (const std::string& name : GuideIndexNames(indexLines)) {
+    std::vector<std::string> segments;
+    for (size_t start = 0; start <= name.size();) {
+      size_t end = name.find_first_of("\\/", start);
+      if (end == std::string::npos) end = name.size();
+      const std::string segment = name.substr(start, end - start);
+      if (!segment.empty() && segment != ".") segments.push_back(segment);
+      start = end + 1;
+    }
+    std::string path = doc;
+    for (size_t i = 0; i < segments.size(); ++i) {
+      path += "\\" + segments[i];
+      if (i + 1 < segments.size()) folders.emplace_back(segments.begin(), segments.begin() + i + 1);
+    }
+    lines.push_back("D" + path);
+  }
+  lines.push_back("D" + doc + "\\" + indexName);
+  std::stable_sort(folders.begin(), folders.end(),
+                   [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  std::vector<std::string> removed;
+  for (const std::vector<std::string>& segments : folders) {
+    std::string path = doc;
+    for (const std::string& segment : segments) path += "\\" + segment;
+    if (std::none_of(removed.begin(), removed.end(),
+                     [&path](const std::string& r) { return SameName(r, path); })) {
+      removed.push_back(path);
+      lines.push_back("R" + path);
+    }
+  }
+}
+
 bool SameLineText(const std::string& line, const std::string& text) {
   size_t b = line.find_first_not_of(" \t");
   size_t e = line.find_last_not_of(" \t");
@@ -136,9 +175,21 @@ std::vector<std::string> UninstallList(const std::string& windowsFolder,
   };
   std::vector<std::string> lines;
   lines.push_back("D" + AddBackslash(windowsFolder) + name + ".scr");
+  // The guide's folder: its start document, and the other pages its kept index names.
+  const std::string doc = folder + "\\Doc";
+  const size_t docStart = lines.size();
+  std::vector<std::string> guide;
+  ListGuideIndexFiles(doc, guide);
   ListFolder(
-      folder + "\\Doc", [](const std::string& item) { return SameName(item, kGuideStartName); },
-      lines);
+      doc, [](const std::string& item) { return SameName(item, kGuideStartName); }, lines);
+  lines.insert(lines.end() - 1, guide.begin(), guide.end());
+  // A page the index names and the start document both: once is enough.
+  for (size_t i = docStart + 1; i < lines.size(); ++i)
+    for (size_t j = docStart; j < i; ++j)
+      if (SameName(lines[i], lines[j])) {
+        lines.erase(lines.begin() + static_cast<ptrdiff_t>(i--));
+        break;
+      }
   ListFolder(folder, ours, lines);
   return lines;
 }

@@ -393,8 +393,9 @@ bool WaitUntil(const std::function<bool()>& done, int milliseconds) {
 // "/u" from start to end: the installed program (copied into a scratch install folder with
 // spaces in its path) is confirmed, removes itself from the system, hands over to the real
 // uninstaller and ends; the uninstaller waits for it, then deletes the files the program was
-// installed with or made. The user's own files there (a read-only one too, and one in "Doc")
-// and the folder they keep pictures in stay as they were, and so the folders that hold them.
+// installed with or made, and the guide's pages its kept index names. The user's own files there
+// (a read-only one too, and one in "Doc") and the folder they keep pictures in stay as they
+// were, and so the folders that hold them.
 TEST(Install, SlashUDeletesTheInstalledProgramThroughTheUninstaller) {
   fs::path dir = testsupport::ScratchDir("install_slash_u");
   const fs::path app = dir / "Program Files" / "Tavishore 32";
@@ -407,8 +408,15 @@ TEST(Install, SlashUDeletesTheInstalledProgramThroughTheUninstaller) {
   const char* const ours[] = {"Tavishore 32.ini", "Tavishore 32.th0", "Tavishore 32.th1",
                               "Tavishore 32.th2", "Tavishore 32.th3", "Tavishore 32.th4",
                               "Script 00001.ini", "Script 00002.ini", "Version.Htm",
-                              "Doc/t32guide.htm"};
+                              "Doc/t32guide.htm", "Doc/page2.htm",    "Doc/img/pic.gif"};
   for (const char* name : ours) Touch(app / name);
+  // The index a guide update keeps beside its pages, as the downloader has it.
+  const std::string index =
+      "<html>\r\nFiles=3\r\nVsn=5.10a\r\nurl=http://site.example/doc/\r\n"
+      "name000=t32guide.htm\r\nsize000=2\r\ndate000=1\r\nname001=page2.htm\r\nsize001=2\r\n"
+      "date001=1\r\nname002=img/pic.gif\r\nsize002=2\r\ndate002=1\r\n</html>\r\n";
+  testsupport::WriteFile(app / "Doc" / "t51g.htm",
+                         std::vector<uint8_t>(index.begin(), index.end()));
   const std::pair<const char*, std::string> users[] = {{"holiday.bmp", "BM my holiday"},
                                                        {"my notes.txt", "buy milk"},
                                                        {"tax-2026.xls", "my taxes"},

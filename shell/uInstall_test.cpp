@@ -149,6 +149,73 @@ TEST_F(InstallTest, UninstallListHoldsOnlyTheProgramsOwnFiles) {
   EXPECT_EQ(std::find(lines.begin(), lines.end(), "D" + folder + "\\Tavishore32.exe"), lines.end());
 }
 
+// The guide's pages are known by the index the guide update keeps in "Doc": each name it gives
+// that stays in the folder goes, with the index and the subfolders (removed only when empty);
+// the user's own files there stay. Without a readable index the list is the start document only.
+TEST_F(InstallTest, UninstallListTakesTheGuidePagesItsKeptIndexNames) {
+  fs::path dir = testsupport::ScratchDir("install_guide_list");
+  fs::create_directories(dir / "Doc" / "img" / "deep");
+  const char* const files[] = {"Doc/t32guide.htm",   "Doc/page2.htm",    "Doc/img/pic.gif",
+                               "Doc/img/deep/a.gif", "Doc/img/mine.gif", "Doc/mydoc.txt",
+                               "outside.txt"};
+  for (const char* name : files) testsupport::WriteFile(dir / name, {1, 2});
+  const struct {
+    const char* name;    // as the index gives it
+    const char* listed;  // the line it makes; '' for none
+  } cases[] = {
+      {"t32guide.htm", "D\\Doc\\t32guide.htm"},
+      {"page2.htm", "D\\Doc\\page2.htm"},
+      {"img/pic.gif", "D\\Doc\\img\\pic.gif"},
+      {"img\\.\\deep\\a.gif", "D\\Doc\\img\\deep\\a.gif"},
+      {"gone.htm", "D\\Doc\\gone.htm"},  // not there: the uninstaller passes it by
+      {"../outside.txt", ""},
+      {"img/../../outside.txt", ""},
+      {"C:\\outside.txt", ""},
+      {"C:outside.txt", ""},
+      {"\\outside.txt", ""},
+      {"/outside.txt", ""},
+      {"\\\\server\\share\\outside.txt", ""},
+      {"", ""},
+  };
+  std::string index = "<html>\nFiles=" + std::to_string(std::size(cases)) + "\nVsn=5.10a\n";
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    char key[16];
+    snprintf(key, sizeof key, "%.3d", static_cast<int>(i));
+    index += std::string("name") + key + "=" + cases[i].name + "\nsize" + key + "=2\ndate" + key +
+             "=1\n";
+  }
+  index += "</html>\n";
+  const std::string folder = Utf8(dir);
+  const auto guideLines = [&] {
+    std::vector<std::string> lines = UninstallList("C:\\WINDOWS", folder);
+    const auto doc = std::find(lines.begin(), lines.end(), "R" + folder + "\\Doc");
+    EXPECT_NE(doc, lines.end());
+    std::vector<std::string> guide;
+    for (auto at = lines.begin() + 1; at < doc; ++at)
+      guide.push_back(at->substr(0, 1) + at->substr(1 + folder.size()));
+    return guide;
+  };
+  const std::vector<std::string> asBefore{"D\\Doc\\t32guide.htm"};
+  EXPECT_EQ(guideLines(), asBefore);
+
+  testsupport::WriteFile(dir / "Doc" / "t51g.htm",
+                         std::vector<uint8_t>(index.begin(), index.end()));
+  std::vector<std::string> expected;
+  for (const auto& c : cases)
+    if (*c.listed) expected.push_back(c.listed);
+  expected.push_back("D\\Doc\\t51g.htm");
+  expected.push_back("R\\Doc\\img\\deep");
+  expected.push_back("R\\Doc\\img");
+  EXPECT_EQ(guideLines(), expected);
+
+  // An index that is no index, or too long for one, is as none.
+  const std::string bad = "Files=many\nname000=page2.htm\n";
+  testsupport::WriteFile(dir / "Doc" / "t51g.htm", std::vector<uint8_t>(bad.begin(), bad.end()));
+  EXPECT_EQ(guideLines(), (std::vector<std::string>{"D\\Doc\\t32guide.htm", "D\\Doc\\t51g.htm"}));
+  testsupport::WriteFile(dir / "Doc" / "t51g.htm", std::vector<uint8_t>((1 << 20) + 1, 'x'));
+  EXPECT_EQ(guideLines(), asBefore);
+}
+
 // The files it writes (copy, list, WININIT.INI) are checked on Windows paths by the Windows test.
 TEST_F(InstallTest, PrepareUninstallRemovesWhatTheProgramPutIntoTheSystem) {
   const std::string app = "C:\\Apps\\Tavishore 32";
