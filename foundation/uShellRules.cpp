@@ -120,7 +120,7 @@ std::vector<std::string> FolderItems(const std::string& folder) {
   return items;
 }
 
-// The part of a path below a folder ("" for the folder itself); false when it lies elsewhere.
+// What a path names below a folder ("" for the folder itself); false when it lies elsewhere.
 bool Below(const std::string& path, const std::string& folder, std::string& rest) {
   const std::string f = RemoveBackslash(folder), p = RemoveBackslash(path);
   if (p.size() < f.size() || Platform().CompareTextLocale(p.substr(0, f.size()), f) != 0)

@@ -5,7 +5,7 @@
 #include <string>
 
 // The entry's name as a path inside a folder, at most `most` bytes long: its folders and file
-// name, without the parts that would leave the folder or that a file name cannot hold (drives,
+// name, without the pieces that would leave the folder or that a file name cannot hold (drives,
 // "." and "..", leading separators, device names, characters such as ":" and "?", dots and
 // blanks at a part's end); folders are dropped from the front, and then the name shortened,
 // until it fits. Never empty.
