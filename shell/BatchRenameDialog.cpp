@@ -1,6 +1,8 @@
 #include "shell/BatchRenameDialog.h"
 
+#include "foundation/SoundMessageDialog.h"
 #include "foundation/uFiles.h"
+#include "foundation/uPlatform.h"
 #include "framework/Application.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
@@ -63,6 +65,10 @@ TdlgBatchRename::TdlgBatchRename(TComponent* owner, const std::vector<std::strin
   };
   btnOK->OnClick = [this](TComponent*) {
     OKClick();
+    // The names refused are not passed over in silence.
+    if (!Refused.empty())
+      SoundMessageDlg(RenameRefusalText(Refused), mtWarning, MsgDlgButtons({mbOK}),
+                      ViewerForm ? ViewerForm->MessageSounds : true, 0);
     ModalResult = mrOk;
   };
   PageControl1->OnChange = [this](TComponent*) { SetPage(PageControl1->TabIndex()); };
@@ -74,8 +80,7 @@ void TdlgBatchRename::SetPage(int page) {
   if (PageControl1->TabIndex() != page) PageControl1->SetTabIndex(page);
   Pages->SetPageIndex(page);
   // Each page starts in its first field.
-  TWindow* first[] = {rbLower->Checked() ? rbLower : rbUpper, edBase, edExtension, edFind,
-                      edPart1};
+  TWindow* first[] = {rbLower->Checked() ? rbLower : rbUpper, edBase, edExtension, edFind, edPart1};
   if (page >= 0 && page < 5 && Visible()) first[page]->SetFocus();
 }
 
@@ -103,6 +108,7 @@ tBatchRenameParams TdlgBatchRename::Params() const {
 int TdlgBatchRename::OKClick() {
   const std::string dir = AddBackslash(folder_);
   std::string stored;  // the last new name, as the disk holds it
+  Refused.clear();
   Renamed = RunBatchRename(
       Params(), names_,
       [&](const std::string& from, const std::string& to) {
@@ -112,6 +118,13 @@ int TdlgBatchRename::OKClick() {
       },
       [&](const std::string& from, const std::string&) {
         if (OnRenamed) OnRenamed(from, stored);
+      },
+      [&](const std::string& from, const std::string& to) {
+        const tRenameRefusal why = !IsPlainFileName(to) ? rrNotAName
+                                   : Platform().ItemAttributes(dir + to) != kNoFileAttributes
+                                       ? rrNameTaken
+                                       : rrFailed;
+        Refused.push_back({from, to, why});
       });
   return Renamed;
 }

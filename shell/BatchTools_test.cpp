@@ -1,14 +1,15 @@
 // The batch tools' windows under Wine: batch convert of a mixed folder through its progress
 // window, and the folder-size window on a fixture tree with its chart and printed listing.
+#include <commctrl.h>
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
-
-#include <zlib.h>
 
 #include "foundation/DialogDriver_test.h"
 #include "foundation/cProgress.h"
@@ -20,21 +21,22 @@
 #include "framework/ListBox.h"
 #include "framework/Printer.h"
 #include "framework/RadioButton.h"
+#include "framework/RichEdit.h"
+#include "framework/StatusBar.h"
 #include "imaging/uGraphic.h"
 #include "shell/BatchConvertWindow.h"
 #include "shell/BatchPrintDialog.h"
 #include "shell/BatchRenameDialog.h"
 #include "shell/FindReplaceForm.h"
 #include "shell/MainWindowDriver_test.h"
-#include "framework/RichEdit.h"
-#include "framework/StatusBar.h"
 #include "shell/SuperTreeForm.h"
 #include "shell/uMessages.h"
 #include "shell/uSettings.h"
+#include "tests/MouseInput.h"
 #include "tests/PrintedPages.h"
 #include "tests/TestSupport.h"
-#include "tests/WineDrives.h"
 #include "tests/UnixTools.h"
+#include "tests/WineDrives.h"
 #include "thumbnails/cShowControls.h"
 #include "viewers/ViewerHost.h"
 
@@ -190,9 +192,8 @@ TEST(BatchConvertWindow, ConvertsThroughTheSavePipelineToEachFormat) {
     o.BatchSize = bsShrinkLarger;
     o.BatchWidth = 32;
     o.BatchHeight = 32;
-    auto* w = new TBatchConvertWindow(nullptr, nullptr,
-                                      {dir.string(), "a.bmp", "b.txt", "c.png", "d.bmp"}, o,
-                                      "batch note");
+    auto* w = new TBatchConvertWindow(
+        nullptr, nullptr, {dir.string(), "a.bmp", "b.txt", "c.png", "d.bmp"}, o, "batch note");
     std::string report;
     w->OnReport = [&](const std::string& text) { report = text; };
     int converted = -1, skipped = -1, failed = -1;
@@ -231,7 +232,8 @@ TEST(BatchConvertWindow, ConvertsThroughTheSavePipelineToEachFormat) {
   testsupport::WriteFile(script, {kPilCheck, kPilCheck + sizeof kPilCheck - 1});
   std::vector<std::string> args = {testsupport::UnixFileName(script), unixRoot + "/pil.txt"};
   args.insert(args.end(), checks.begin(), checks.end());
-  const std::string text = testsupport::RunUnixForResult("/usr/bin/python3", args, root / "pil.txt");
+  const std::string text =
+      testsupport::RunUnixForResult("/usr/bin/python3", args, root / "pil.txt");
   std::string want;
   for (const std::string& line : expected) want += line + "\n";
   EXPECT_EQ(text, want);
@@ -463,7 +465,8 @@ bool AnyPdfNamed(const std::string& out, const std::string& part) {
 // print dialog first and prints nothing when it is cancelled.
 TEST(SuperTree, PrintsTheListingAndTheChart) {
   const char* out = std::getenv("TAVIS_PRINT_OUT");
-  if (!out || !*out || !Printer().Available()) GTEST_SKIP() << "no printer (run in tests/cups-session)";
+  if (!out || !*out || !Printer().Available())
+    GTEST_SKIP() << "no printer (run in tests/cups-session)";
   std::set<std::string> before = PdfsBefore(out, "SuperTree");
   testsupport::tWineDrive drive('V', DRIVE_FIXED);
   ASSERT_TRUE(drive.Ok()) << "Wine did not make drive V:";
@@ -581,6 +584,61 @@ TEST(BatchRename, RenamesFilesOnDiskAndSkipsClashesAndUnsafeNames) {
   EXPECT_FALSE(fs::exists(dir.parent_path() / "y.JPG"));
 }
 
+// Names that a batch rename refuses because files of those names exist are not passed over in
+// silence: once OK is pressed, one message names each file left as it was and why.
+TEST(BatchRename, NamesTheFilesItRefuses) {
+  using testsupport::LeftStep;
+  using testsupport::MoveStep;
+  using testsupport::WaitStep;
+  const fs::path dir = testsupport::ScratchDir("batchrename_refused");
+  for (const char* name : {"a.jpg", "b.jpg", "c.gif", "pic.jpg"})
+    testsupport::WriteFile(dir / name, std::vector<uint8_t>(1, static_cast<uint8_t>(name[0])));
+  TdlgBatchRename dlg(nullptr, {"a.jpg", "b.jpg", "c.gif"}, dir.string());
+  std::string told;
+  dialogtest::TDriver d;
+  d.Then(WaitStep([&] { return dlg.Visible() && GetForegroundWindow() == dlg.Handle(); }));
+  // The "Base" tab clicked, a base typed, Enter for OK.
+  d.Then(MoveStep([&] {
+     RECT r{};
+     HWND tabs = dlg.PageControl1->Handle();
+     SendMessageW(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+     POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+     ClientToScreen(tabs, &p);
+     return p;
+   }))
+      .Then(LeftStep(true))
+      .Then(LeftStep(false))
+      .Then(WaitStep([&] { return GetFocus() == dlg.edBase->Handle(); }))
+      .Then([] {
+        testsupport::TypeText(L"pic");
+        testsupport::KeyStroke(VK_RETURN);
+        return true;
+      });
+  auto inFront = [] {
+    HWND box = dialogtest::FindForm("Warning");
+    return box && GetForegroundWindow() == box ? box : nullptr;
+  };
+  d.Then(WaitStep([&] { return inFront() != nullptr; })).Then([&] {
+    told = dialogtest::MessageText(inFront());
+    dialogtest::Screenshot(inFront(), "batch-rename-refused");
+    testsupport::KeyStroke(VK_RETURN);
+    return true;
+  });
+  d.Start();
+  EXPECT_EQ(dlg.ShowModal(), mrOk);
+  EXPECT_TRUE(d.WaitFinished());
+  EXPECT_EQ(told,
+            "'a.jpg' was not renamed: there is already a file called 'pic.jpg'.\r\n"
+            "'b.jpg' was not renamed: there is already a file called 'pic.jpg'.");
+  EXPECT_EQ(dlg.Renamed, 1);
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& e : fs::directory_iterator(dir))
+    files[e.path().filename().string()] = testsupport::ReadFile(e.path());
+  EXPECT_EQ(files,
+            (std::map<std::string, std::vector<uint8_t>>{
+                {"a.jpg", {'a'}}, {"b.jpg", {'b'}}, {"pic.gif", {'c'}}, {"pic.jpg", {'p'}}}));
+}
+
 TEST(BatchPrint, PrintsTwoPicturesPerPageWithNamesAndSkipsOtherFiles) {
   RegisterAllFormats();
   const fs::path dir = testsupport::ScratchDir("batchprint");
@@ -606,7 +664,8 @@ TEST(BatchPrint, PrintsTwoPicturesPerPageWithNamesAndSkipsOtherFiles) {
     EXPECT_EQ(dlg.lblCount->Caption(), "NO PICTURES TO PRINT");
   }
   const char* out = std::getenv("TAVIS_PRINT_OUT");
-  if (!out || !*out || !Printer().Available()) GTEST_SKIP() << "no printer (run in tests/cups-session)";
+  if (!out || !*out || !Printer().Available())
+    GTEST_SKIP() << "no printer (run in tests/cups-session)";
   std::set<std::string> before = PdfsBefore(out, "batch_print");
   tBatchPrintOptions o;
   o.Style = bpSeparatePictures;
@@ -665,9 +724,10 @@ TEST(BatchPrint, UndecodablePicturesPrintNothingAndAreReportedAsFailed) {
   WriteBmp(dir / "last.bmp", 40, 60);
   if (!WriteUndecodablePictures(dir)) GTEST_SKIP() << "Debian's tools are reached only under Wine";
   const char* out = std::getenv("TAVIS_PRINT_OUT");
-  if (!out || !*out || !Printer().Available()) GTEST_SKIP() << "no printer (run in tests/cups-session)";
+  if (!out || !*out || !Printer().Available())
+    GTEST_SKIP() << "no printer (run in tests/cups-session)";
   std::set<std::string> before = PdfsBefore(out, "batch_print");
-  const std::vector<std::string> files = {dir.string(), "first.bmp", "damaged.png",
+  const std::vector<std::string> files = {dir.string(),    "first.bmp",    "damaged.png",
                                           "truncated.png", "jpegcomp.tif", "last.bmp"};
   tViewerSettings settings = DefaultSettings("C:\\Tavis\\Tavishore32.exe");
   settings.BatchPrintStyle = bpSeparatePictures;

@@ -2,11 +2,10 @@
 // window, menu items chosen by their command numbers, a drop of files from the shell, the
 // timer's one-time messages, the parental levels, the options button, and the windows the
 // buttons and the batch submenu open over the pictures that have thumbnails.
-#include <gtest/gtest.h>
-#include <windows.h>
-
 #include <commctrl.h>
+#include <gtest/gtest.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <cctype>
 #include <cstring>
@@ -24,16 +23,16 @@
 #include "framework/ListView.h"
 #include "online/AboutBox.h"
 #include "shell/InspectorForm.h"
-#include "shell/SelectFolderDialog.h"
-#include "shell/ViewerForm.h"
-#include "thumbnails/ScriptEditorDialog.h"
-#include "thumbnails/ThumbToolsForm.h"
-#include "thumbnails/ThumbWindowForm.h"
 #include "shell/MainWindowDriver_test.h"
 #include "shell/ScratchSettings_test.h"
+#include "shell/SelectFolderDialog.h"
+#include "shell/ViewerForm.h"
 #include "tests/MouseInput.h"
 #include "tests/TestSupport.h"
 #include "tests/WineDrives.h"
+#include "thumbnails/ScriptEditorDialog.h"
+#include "thumbnails/ThumbToolsForm.h"
+#include "thumbnails/ThumbWindowForm.h"
 #include "viewers/hex/HexWindow.h"
 #include "viewers/picture/PictureWindow.h"
 
@@ -180,14 +179,14 @@ TEST(ViewerFormCommands, RenameInPlaceWithF2) {
   refuse.Then([&] {
     HWND box = dialogtest::FindForm("Error");
     if (!box) return false;
-    HWND label = dialogtest::FindChild(box, L"Static", "") ;
+    HWND label = dialogtest::FindChild(box, L"Static", "");
     (void)label;
     text = "shown";
     return dialogtest::PressButton("Error", "OK");
   });
   refuse.Start();
-  EXPECT_FALSE(RenameWithMessage((dir / "new name.txt").string(), (dir / "taken.txt").string(),
-                                 w.form));
+  EXPECT_FALSE(
+      RenameWithMessage((dir / "new name.txt").string(), (dir / "taken.txt").string(), w.form));
   EXPECT_EQ(text, "shown");
   EXPECT_TRUE(Exists(dir / "new name.txt"));
 }
@@ -327,8 +326,7 @@ TEST(ViewerFormCommands, ReminderAndAboutBoxShowTheOneBuildDate) {
   answer.Start();
   w.form->OldBuildReminderDue = true;
   ASSERT_TRUE(answer.WaitFinished());
-  EXPECT_NE(reminder.find("This program was created " + date + " "), std::string::npos)
-      << reminder;
+  EXPECT_NE(reminder.find("This program was created " + date + " "), std::string::npos) << reminder;
 
   // The About button clicked as a hand clicks it.
   std::string compiled, written;
@@ -381,7 +379,8 @@ fs::path ThumbnailedFolder(Window& w, const std::string& name) {
     fs::copy_file(testsupport::TestData(source), dir / fs::path(source).filename());
   testsupport::WriteFile(dir / "notes.txt", std::vector<uint8_t>(40, 'n'));
   w.form->Orvex_DirList1->SetDirectory(dir.string());
-  dialogtest::PumpUntil([&] { return w.form->ThumbState() == 0 && w.Files().ThumbnailCount() == 3; });
+  dialogtest::PumpUntil(
+      [&] { return w.form->ThumbState() == 0 && w.Files().ThumbnailCount() == 3; });
   return dir;
 }
 
@@ -649,12 +648,30 @@ TEST(ViewerFormDrag, FileListOntoAnotherWindowsFileList) {
     std::set<std::string> from, to;  // afterwards
     bool moveEnabled;
   } cases[] = {
-      {"copy the tagged files", {"a.txt", "b.txt"}, "a.txt", 'C', false,
-       {"a.txt", "b.txt", "c.txt"}, {"a.txt", "b.txt"}, true},
-      {"move the file pressed", {}, "c.txt", 'M', false, {"a.txt", "b.txt"},
-       {"a.txt", "b.txt", "c.txt"}, true},
-      {"cancel", {"a.txt"}, "a.txt", VK_ESCAPE, false, {"a.txt", "b.txt"},
-       {"a.txt", "b.txt", "c.txt"}, true},
+      {"copy the tagged files",
+       {"a.txt", "b.txt"},
+       "a.txt",
+       'C',
+       false,
+       {"a.txt", "b.txt", "c.txt"},
+       {"a.txt", "b.txt"},
+       true},
+      {"move the file pressed",
+       {},
+       "c.txt",
+       'M',
+       false,
+       {"a.txt", "b.txt"},
+       {"a.txt", "b.txt", "c.txt"},
+       true},
+      {"cancel",
+       {"a.txt"},
+       "a.txt",
+       VK_ESCAPE,
+       false,
+       {"a.txt", "b.txt"},
+       {"a.txt", "b.txt", "c.txt"},
+       true},
   };
   const fs::path from = MakeScratch("dragfrom", {"a.txt", "b.txt", "c.txt"});
   const fs::path to = MakeScratch("dragto", {});
@@ -665,8 +682,8 @@ TEST(ViewerFormDrag, FileListOntoAnotherWindowsFileList) {
     for (const char* t : c.tagged) source.SetTag(source.IndexOfName(t), kTag);
     bool moveEnabled = false, showVisible = true;
     dialogtest::TDriver d;
-    DragSteps(d, [&] { return OnRow(source, source.IndexOfName(c.pressed)); },
-              [&] { return w.IntoB(); });
+    DragSteps(
+        d, [&] { return OnRow(source, source.IndexOfName(c.pressed)); }, [&] { return w.IntoB(); });
     d.Then(WaitStep(MenuUp)).Then(Once([&] {
       moveEnabled = w.b.form->cpyMenu->Items()[1]->Enabled;
       showVisible = w.b.form->cpyMenu->Items()[2]->Visible;
@@ -697,8 +714,9 @@ TEST(ViewerFormDrag, SameFolderCopyGetsANewName) {
   const std::vector<uint8_t> before = testsupport::ReadFile(dir / "a.txt");
   bool moveEnabled = true;
   dialogtest::TDriver d;
-  DragSteps(d, [&] { return OnRow(w.a.Files(), w.a.Files().IndexOfName("a.txt")); },
-            [&] { return w.IntoB(); });
+  DragSteps(
+      d, [&] { return OnRow(w.a.Files(), w.a.Files().IndexOfName("a.txt")); },
+      [&] { return w.IntoB(); });
   d.Then(WaitStep(MenuUp)).Then(Once([&] {
     moveEnabled = w.b.form->cpyMenu->Items()[1]->Enabled;
     testsupport::KeyStroke('C');
@@ -781,7 +799,10 @@ TEST(ViewerFormDrag, OntoAFolderListThroughTheFolderDialog) {
          TOrvex_DirList& dirs = *w.a.form->Orvex_DirList1;
          return OnRow(dirs, FolderRow(dirs, from / "pics"));
        },
-       [&] { return w.b.form->Orvex_DirList1->ClientToScreen({60, w.b.form->Orvex_DirList1->ClientHeight() - 8}); },
+       [&] {
+         return w.b.form->Orvex_DirList1->ClientToScreen(
+             {60, w.b.form->Orvex_DirList1->ClientHeight() - 8});
+       },
        2, "Move", nullptr, to},
   };
   w.a.Files().SetTag(w.a.Files().IndexOfName("a.txt"), kTag);
@@ -1238,7 +1259,7 @@ TEST(ViewerFormCommands, ADeleteTheSystemRefusesAsksOrSaysWhy) {
 // A move whose items meet each other asks as it does about a file already there: No keeps
 // the later one where it is, Yes lets it replace the earlier; one file listed twice moves once.
 // A file onto a folder of its name and a folder into its own subfolder stay where they are,
-// the rest moves, and a message names what stayed and why.
+// the rest moves (or is copied), and a message names what stayed and why.
 TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
   const fs::path a = MakeScratch("moveowna", {}), b = MakeScratch("moveownb", {});
   const fs::path to = MakeScratch("moveownto", {});
@@ -1257,6 +1278,7 @@ TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
     std::vector<tAnswer> answers;  // to the replace question
     std::string message;           // '' none
     Files aAfter, bAfter, intoAfter;
+    bool copy = false;  // "Copy here" or "Copy to..." in place of the move
   } cases[] = {
       {"two of one name dropped: No keeps the later one",
        Drop,
@@ -1312,6 +1334,36 @@ TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
        {{"pics", "<folder>"}, {"rose.bmp", "a rose"}, {"x.jpg", "a x"}, {"y.jpg", "a y"}},
        {{"rose.bmp", "b rose"}},
        {}},
+      {"a file copied onto a folder of its name is not copied, the other is",
+       FileDrag,
+       {a / "x.jpg", a / "y.jpg"},
+       to,
+       {},
+       "'x.jpg' was not copied: there is a folder of this name in " + to.string() + ".",
+       {{"pics", "<folder>"}, {"rose.bmp", "a rose"}, {"x.jpg", "a x"}, {"y.jpg", "a y"}},
+       {{"rose.bmp", "b rose"}},
+       {{"x.jpg", "<folder>"}, {"y.jpg", "a y"}},
+       true},
+      {"a folder copied from the folder list into its own subfolder is not copied",
+       FolderDrag,
+       {a / "pics"},
+       a / "pics" / "sub",
+       {},
+       "'pics' was not copied: a folder cannot be copied into itself or into a folder inside it.",
+       {{"pics", "<folder>"}, {"rose.bmp", "a rose"}, {"x.jpg", "a x"}, {"y.jpg", "a y"}},
+       {{"rose.bmp", "b rose"}},
+       {},
+       true},
+      {"a folder dropped with Copy into its own subfolder is not copied, the file is",
+       Drop,
+       {a / "pics", a / "rose.bmp"},
+       a / "pics" / "sub",
+       {},
+       "'pics' was not copied: a folder cannot be copied into itself or into a folder inside it.",
+       {{"pics", "<folder>"}, {"rose.bmp", "a rose"}, {"x.jpg", "a x"}, {"y.jpg", "a y"}},
+       {{"rose.bmp", "b rose"}},
+       {{"rose.bmp", "a rose"}},
+       true},
   };
   for (const Case& c : cases) {
     // (Emptied, not removed: a window showing a folder holds it.)
@@ -1358,16 +1410,15 @@ TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
             TOrvex_DirList& dirs = *w.b.form->Orvex_DirList1;
             return OnRow(dirs, FolderRow(dirs, c.into));
           });
-      // "Move to...", and the folder proposed (the one under the drop) taken.
+      // "Move to..." (or "Copy to..."), and the folder proposed (the one under the drop) taken.
       d.Then(WaitStep(MenuUp))
-          .Then(Once([] {
-            testsupport::KeyStroke(VK_DOWN);
-            testsupport::KeyStroke(VK_DOWN);
+          .Then(Once([&c] {
+            for (int i = c.copy ? 1 : 2; i > 0; --i) testsupport::KeyStroke(VK_DOWN);
             testsupport::KeyStroke(VK_RETURN);
           }))
           .Then([] { return dialogtest::PressButton("Select folder", "OK"); });
     } else {
-      d.Then(WaitStep(MenuUp)).Then(Once([] { testsupport::KeyStroke('M'); }));
+      d.Then(WaitStep(MenuUp)).Then(Once([&c] { testsupport::KeyStroke(c.copy ? 'C' : 'M'); }));
     }
     AnswerSteps(d, c.answers, asked, extra, ended);
     // The message, once it is in front, read and closed with Enter; none is counted as extra.
@@ -1400,6 +1451,116 @@ TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
   w.b.form->Orvex_DirList1->SetDirectory(to.string());
 }
 
+// A copy or move onto a full disk, by every road that copies: the user's file there stays whole
+// until a new one is (here: for good), no cut copy is left, the source of a move stays, and a
+// message names the file and the cause. The disk is a real one: a small tmpfs given a letter.
+TEST(ViewerFormDrag, ACopyOrMoveOntoAFullDiskLeavesNoCutFileAndSaysWhy) {
+  testsupport::tSmallDrive drive('R', 8);
+  if (!drive.Ok()) GTEST_SKIP() << "no tmpfs can be mounted here (it needs root)";
+  const fs::path from = MakeScratch("fulldiskfrom", {});
+  const fs::path disk = drive.UnixRoot();
+  std::vector<uint8_t> picture(33846);
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  const std::vector<uint8_t> old(307, 'o');
+  testsupport::WriteFile(from / "big.jpg", picture);
+  testsupport::WriteFile(from / "new.jpg", picture);
+  testsupport::WriteFile(disk / "big.jpg", old);
+  TwoWindows w(from, drive.Root());
+  w.a.form->SetBounds(0, 0, 630, 330);  // the second window's folder rows stay in sight
+  if (!w.b.form->AcceptingDrops) w.b.form->ToggleDropAccept();
+  enum tRoad { FileDrag, FolderListDrop, ShellDrop };
+  struct Case {
+    const char* what;
+    tRoad road;
+    const char* file;
+    WORD key;    // the drop menu's choice: 'C' copy, 'M' move (the folder list: "Copy to...")
+    bool asked;  // the question before big.jpg is replaced, answered Yes
+    const char* told;
+  } cases[] = {
+      {"a file dragged from another window replaces one: Yes", FileDrag, "big.jpg", 'C', true,
+       "'big.jpg' was not copied: the disk R:\\ is full."},
+      {"a new file dragged from another window", FileDrag, "new.jpg", 'C', false,
+       "'new.jpg' was not copied: the disk R:\\ is full."},
+      {"a file moved", FileDrag, "new.jpg", 'M', false,
+       "'new.jpg' was not moved: the disk R:\\ is full."},
+      {"Copy to... on the folder list", FolderListDrop, "big.jpg", 'C', true,
+       "'big.jpg' was not copied: the disk R:\\ is full."},
+      {"dropped from the shell", ShellDrop, "new.jpg", 'C', false,
+       "'new.jpg' was not copied: the disk R:\\ is full."},
+  };
+  for (const Case& c : cases) {
+    TOrvex_FileList& source = w.a.Files();
+    for (int i = 0; i < source.Count(); ++i) source.SetTag(i, kUntag);
+    bool asked = false;
+    std::string told;
+    dialogtest::TDriver d;
+    if (c.road == ShellDrop) {
+      d.Then(WaitStep(MenuUp)).Then(Once([&c] { testsupport::KeyStroke(c.key); }));
+    } else {
+      DragSteps(
+          d, [&] { return OnRow(source, source.IndexOfName(c.file)); },
+          [&] {
+            if (c.road == FileDrag) return w.IntoB();
+            TOrvex_DirList& dirs = *w.b.form->Orvex_DirList1;
+            return dirs.ClientToScreen({60, dirs.ClientHeight() - 8});
+          });
+      d.Then(WaitStep(MenuUp));
+      if (c.road == FileDrag) {
+        d.Then(Once([&c] { testsupport::KeyStroke(c.key); }));
+      } else {
+        d.Then(Once([] {
+           testsupport::KeyStroke(VK_DOWN);
+           testsupport::KeyStroke(VK_RETURN);
+         })).Then([] { return dialogtest::PressButton("Select folder", "OK"); });
+      }
+    }
+    auto inFront = [](const char* caption) {
+      HWND box = dialogtest::FindForm(caption);
+      return box && GetForegroundWindow() == box ? box : nullptr;
+    };
+    if (c.asked)
+      d.Then(WaitStep([&] { return inFront(kConfirmOverwrite) != nullptr; }, 20000)).Then(Once([&] {
+        asked = true;
+        testsupport::KeyStroke('Y');
+      }));
+    d.Then(WaitStep([&] { return inFront("Error") != nullptr; }, 60000)).Then(Once([&] {
+      told = dialogtest::MessageText(inFront("Error"));
+      dialogtest::Screenshot(inFront("Error"), "copy-disk-full-message");
+      testsupport::KeyStroke(VK_RETURN);
+    }));
+    d.Then(WaitStep([] { return !dialogtest::FindForm("Error"); }, 10000));
+    if (c.road == ShellDrop) PostShellDrop(*w.b.form, {from / c.file});
+    RunSteps(d);
+    EXPECT_EQ(asked, c.asked) << c.what;
+    EXPECT_EQ(told, c.told) << c.what;
+    // The user's picture as it was, nothing beside it, and both sources whole.
+    EXPECT_EQ(Names(disk), std::set<std::string>{"big.jpg"}) << c.what;
+    EXPECT_EQ(testsupport::ReadFile(disk / "big.jpg"), old) << c.what;
+    EXPECT_EQ(Names(from), (std::set<std::string>{"big.jpg", "new.jpg"})) << c.what;
+    for (const char* f : {"big.jpg", "new.jpg"})
+      EXPECT_EQ(testsupport::ReadFile(from / f), picture) << c.what << ": " << f;
+    dialogtest::PumpUntil(
+        [&] { return w.a.form->ThumbState() == 0 && w.b.form->ThumbState() == 0; });
+  }
+  // A file that fits is copied whole, replacing the old one only then.
+  const std::vector<uint8_t> small(1000, 's');
+  testsupport::WriteFile(from / "big.jpg", small);
+  w.a.form->Send(WM_FOLDER_CHANGED);
+  dialogtest::PumpUntil([&] { return w.a.form->ThumbState() == 0; });
+  dialogtest::TDriver d;
+  DragSteps(
+      d, [&] { return OnRow(w.a.Files(), w.a.Files().IndexOfName("big.jpg")); },
+      [&] { return w.IntoB(); });
+  d.Then(WaitStep(MenuUp)).Then(Once([] { testsupport::KeyStroke('C'); }));
+  d.Then(WaitStep([] { return dialogtest::FindForm(kConfirmOverwrite) != nullptr; }, 20000))
+      .Then(Once([] { testsupport::KeyStroke('Y'); }));
+  RunSteps(d);
+  dialogtest::PumpUntil([&] { return testsupport::ReadFile(disk / "big.jpg") == small; });
+  EXPECT_EQ(testsupport::ReadFile(disk / "big.jpg"), small);
+  EXPECT_EQ(Names(disk), std::set<std::string>{"big.jpg"});
+  EXPECT_FALSE(dialogtest::FindForm("Error"));
+}
+
 // Files dragged onto the Scripts button: the script editor offers them.
 TEST(ViewerFormDrag, OntoTheScriptsButton) {
   const fs::path from = MakeScratch("dragscripts", {"s1.gif", "s2.gif", "s3.gif"});
@@ -1419,14 +1580,17 @@ TEST(ViewerFormDrag, OntoTheScriptsButton) {
     for (const char* t : c.tagged) files.SetTag(files.IndexOfName(t), kTag);
     std::vector<std::string> offered;
     dialogtest::TDriver d;
-    DragSteps(d, [&] { return OnRow(files, files.IndexOfName(c.pressed)); }, [&] {
-      TButton& scripts = *w.b.form->btnScripts;
-      return scripts.ClientToScreen({scripts.ClientWidth() / 2, scripts.ClientHeight() / 2});
-    });
+    DragSteps(
+        d, [&] { return OnRow(files, files.IndexOfName(c.pressed)); },
+        [&] {
+          TButton& scripts = *w.b.form->btnScripts;
+          return scripts.ClientToScreen({scripts.ClientWidth() / 2, scripts.ClientHeight() / 2});
+        });
     d.Then([&] {
       auto* editor = FindFormOf<TScriptDlg>();
       if (!editor || !editor->Visible()) return false;
-      for (int i = 0; i < editor->SrcList->Count(); ++i) offered.push_back(editor->SrcList->String(i));
+      for (int i = 0; i < editor->SrcList->Count(); ++i)
+        offered.push_back(editor->SrcList->String(i));
       editor->Post(WM_CLOSE);
       return true;
     });
@@ -1575,8 +1739,9 @@ TEST(ViewerFormCommands, NamesWithPathPartsAreRefusedWhereverANameIsTypedInPlace
     w.Select("photo2.bmp");
     std::string said;
     dialogtest::TDriver d;
-    RefusedRenameSteps(d, [] { testsupport::KeyStroke(VK_F2); }, "photo2.bmp",
-                       L"..\\escaped.bmp", said, "rename-refused-file");
+    RefusedRenameSteps(
+        d, [] { testsupport::KeyStroke(VK_F2); }, "photo2.bmp", L"..\\escaped.bmp", said,
+        "rename-refused-file");
     RunSteps(d);
     EXPECT_NE(said.find("\"..\\escaped.bmp\" is not a valid name."), std::string::npos) << said;
     EXPECT_TRUE(Exists(dir / "photo2.bmp"));
@@ -1594,8 +1759,9 @@ TEST(ViewerFormCommands, NamesWithPathPartsAreRefusedWhereverANameIsTypedInPlace
     w.Dirs().SetFocus();
     std::string said;
     dialogtest::TDriver d;
-    RefusedRenameSteps(d, [] { testsupport::KeyStroke(VK_F2); }, "album", L"..\\escaped", said,
-                       "rename-refused-folder");
+    RefusedRenameSteps(
+        d, [] { testsupport::KeyStroke(VK_F2); }, "album", L"..\\escaped", said,
+        "rename-refused-folder");
     RunSteps(d);
     EXPECT_NE(said.find(shown), std::string::npos) << said;
     EXPECT_TRUE(fs::is_directory(dir / "album"));
@@ -1619,8 +1785,9 @@ TEST(ViewerFormCommands, NamesWithPathPartsAreRefusedWhereverANameIsTypedInPlace
     dialogtest::TDriver d;
     // The menu key, then the menu's "Rena&me".
     d.Then(Once([] { testsupport::KeyStroke(VK_APPS); })).Then(WaitStep(MenuUp));
-    RefusedRenameSteps(d, [] { testsupport::KeyStroke('M'); }, "photo2.bmp", L"..\\escaped.bmp",
-                       said, "rename-refused-inspector");
+    RefusedRenameSteps(
+        d, [] { testsupport::KeyStroke('M'); }, "photo2.bmp", L"..\\escaped.bmp", said,
+        "rename-refused-inspector");
     RunSteps(d);
     EXPECT_NE(said.find("\"..\\escaped.bmp\" is not a valid name."), std::string::npos) << said;
     EXPECT_TRUE(Exists(dir / "photo2.bmp"));
