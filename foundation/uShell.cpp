@@ -331,8 +331,8 @@ bool TransferAndTell(const std::vector<tMoveStep>& steps, std::vector<tMoveRefus
 
 tReplaceAnswer AskReplace(const std::string& target, bool soundOn) {
   return AskAboutFile(
-      "This folder already contains a file called '%s'.\r%s\r\rDo you want to replace it?", target,
-      soundOn, "Confirm file overwrite");
+      "This folder already contains a file called '%s'.\r%s\r\rDo you want to replace it?",
+      target, soundOn, "Confirm file overwrite");
 }
 
 bool MoveFiles(const std::string& name, const std::vector<std::string>* list,

@@ -77,9 +77,9 @@ std::string PathVolumeRoot(const std::string& path) {
   return root.size() > server + 1 ? root + "\\" : std::string();
 }
 
-std::vector<std::string> CollisionFreeTargets(
-    const std::vector<std::string>& items, const std::string& destination,
-    const std::function<bool(const std::string&)>& taken) {
+std::vector<std::string> CollisionFreeTargets(const std::vector<std::string>& items,
+                                              const std::string& destination,
+                                              const std::function<bool(const std::string&)>& taken) {
   std::vector<std::string> targets, given;
   auto inUse = [&](const std::string& name) {
     for (const std::string& g : given)

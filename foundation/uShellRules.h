@@ -76,7 +76,7 @@ struct tMovePlan {
   bool AsGiven = true;
   std::vector<tMoveStep> Steps;
   std::vector<std::string> LeftFolders;
-  int Kept = 0;                       // files left where they were
+  int Kept = 0;  // files left where they were
   std::vector<tMoveRefusal> Refused;  // items left out, to be named to the user
 };
 // The move of the items into the destination folder (or, for one item, to the destination as

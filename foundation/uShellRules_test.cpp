@@ -1,11 +1,11 @@
 #include "foundation/uShellRules.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "foundation/uFiles.h"
 #include "foundation/uPlatform.h"
@@ -63,7 +63,8 @@ TEST(ShellRules, VolumeRootOfAPath) {
 }
 
 TEST(ShellRules, CopiesBesideItemsOfTheSameNameGetNewNames) {
-  const std::vector<std::string> there = {"C:\\To\\a.gif", "C:\\To\\Copy of a.gif", "C:\\To\\Pics"};
+  const std::vector<std::string> there = {"C:\\To\\a.gif", "C:\\To\\Copy of a.gif",
+                                          "C:\\To\\Pics"};
   auto upper = [](std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
     return s;

@@ -3,8 +3,9 @@
 #include "foundation/uShell.h"
 
 #include <gtest/gtest.h>
-#include <shlobj.h>
 #include <windows.h>
+
+#include <shlobj.h>
 
 #include <filesystem>
 

@@ -80,7 +80,8 @@ void TdlgBatchRename::SetPage(int page) {
   if (PageControl1->TabIndex() != page) PageControl1->SetTabIndex(page);
   Pages->SetPageIndex(page);
   // Each page starts in its first field.
-  TWindow* first[] = {rbLower->Checked() ? rbLower : rbUpper, edBase, edExtension, edFind, edPart1};
+  TWindow* first[] = {rbLower->Checked() ? rbLower : rbUpper, edBase, edExtension, edFind,
+                      edPart1};
   if (page >= 0 && page < 5 && Visible()) first[page]->SetFocus();
 }
 

@@ -1,15 +1,17 @@
 // The batch tools' windows under Wine: batch convert of a mixed folder through its progress
 // window, and the folder-size window on a fixture tree with its chart and printed listing.
-#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <zlib.h>
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
+
+#include <zlib.h>
 
 #include "foundation/DialogDriver_test.h"
 #include "foundation/cProgress.h"
@@ -21,22 +23,22 @@
 #include "framework/ListBox.h"
 #include "framework/Printer.h"
 #include "framework/RadioButton.h"
-#include "framework/RichEdit.h"
-#include "framework/StatusBar.h"
 #include "imaging/uGraphic.h"
 #include "shell/BatchConvertWindow.h"
 #include "shell/BatchPrintDialog.h"
 #include "shell/BatchRenameDialog.h"
 #include "shell/FindReplaceForm.h"
 #include "shell/MainWindowDriver_test.h"
+#include "framework/RichEdit.h"
+#include "framework/StatusBar.h"
 #include "shell/SuperTreeForm.h"
 #include "shell/uMessages.h"
 #include "shell/uSettings.h"
 #include "tests/MouseInput.h"
 #include "tests/PrintedPages.h"
 #include "tests/TestSupport.h"
-#include "tests/UnixTools.h"
 #include "tests/WineDrives.h"
+#include "tests/UnixTools.h"
 #include "thumbnails/cShowControls.h"
 #include "viewers/ViewerHost.h"
 
@@ -192,8 +194,9 @@ TEST(BatchConvertWindow, ConvertsThroughTheSavePipelineToEachFormat) {
     o.BatchSize = bsShrinkLarger;
     o.BatchWidth = 32;
     o.BatchHeight = 32;
-    auto* w = new TBatchConvertWindow(
-        nullptr, nullptr, {dir.string(), "a.bmp", "b.txt", "c.png", "d.bmp"}, o, "batch note");
+    auto* w = new TBatchConvertWindow(nullptr, nullptr,
+                                      {dir.string(), "a.bmp", "b.txt", "c.png", "d.bmp"}, o,
+                                      "batch note");
     std::string report;
     w->OnReport = [&](const std::string& text) { report = text; };
     int converted = -1, skipped = -1, failed = -1;
@@ -232,8 +235,7 @@ TEST(BatchConvertWindow, ConvertsThroughTheSavePipelineToEachFormat) {
   testsupport::WriteFile(script, {kPilCheck, kPilCheck + sizeof kPilCheck - 1});
   std::vector<std::string> args = {testsupport::UnixFileName(script), unixRoot + "/pil.txt"};
   args.insert(args.end(), checks.begin(), checks.end());
-  const std::string text =
-      testsupport::RunUnixForResult("/usr/bin/python3", args, root / "pil.txt");
+  const std::string text = testsupport::RunUnixForResult("/usr/bin/python3", args, root / "pil.txt");
   std::string want;
   for (const std::string& line : expected) want += line + "\n";
   EXPECT_EQ(text, want);
@@ -465,8 +467,7 @@ bool AnyPdfNamed(const std::string& out, const std::string& part) {
 // print dialog first and prints nothing when it is cancelled.
 TEST(SuperTree, PrintsTheListingAndTheChart) {
   const char* out = std::getenv("TAVIS_PRINT_OUT");
-  if (!out || !*out || !Printer().Available())
-    GTEST_SKIP() << "no printer (run in tests/cups-session)";
+  if (!out || !*out || !Printer().Available()) GTEST_SKIP() << "no printer (run in tests/cups-session)";
   std::set<std::string> before = PdfsBefore(out, "SuperTree");
   testsupport::tWineDrive drive('V', DRIVE_FIXED);
   ASSERT_TRUE(drive.Ok()) << "Wine did not make drive V:";
@@ -664,8 +665,7 @@ TEST(BatchPrint, PrintsTwoPicturesPerPageWithNamesAndSkipsOtherFiles) {
     EXPECT_EQ(dlg.lblCount->Caption(), "NO PICTURES TO PRINT");
   }
   const char* out = std::getenv("TAVIS_PRINT_OUT");
-  if (!out || !*out || !Printer().Available())
-    GTEST_SKIP() << "no printer (run in tests/cups-session)";
+  if (!out || !*out || !Printer().Available()) GTEST_SKIP() << "no printer (run in tests/cups-session)";
   std::set<std::string> before = PdfsBefore(out, "batch_print");
   tBatchPrintOptions o;
   o.Style = bpSeparatePictures;
@@ -724,10 +724,9 @@ TEST(BatchPrint, UndecodablePicturesPrintNothingAndAreReportedAsFailed) {
   WriteBmp(dir / "last.bmp", 40, 60);
   if (!WriteUndecodablePictures(dir)) GTEST_SKIP() << "Debian's tools are reached only under Wine";
   const char* out = std::getenv("TAVIS_PRINT_OUT");
-  if (!out || !*out || !Printer().Available())
-    GTEST_SKIP() << "no printer (run in tests/cups-session)";
+  if (!out || !*out || !Printer().Available()) GTEST_SKIP() << "no printer (run in tests/cups-session)";
   std::set<std::string> before = PdfsBefore(out, "batch_print");
-  const std::vector<std::string> files = {dir.string(),    "first.bmp",    "damaged.png",
+  const std::vector<std::string> files = {dir.string(), "first.bmp", "damaged.png",
                                           "truncated.png", "jpegcomp.tif", "last.bmp"};
   tViewerSettings settings = DefaultSettings("C:\\Tavis\\Tavishore32.exe");
   settings.BatchPrintStyle = bpSeparatePictures;

@@ -1,9 +1,10 @@
 // The thumbnail database on a disk that is full, as a user meets it: a folder of pictures whose
 // thumbnails do not fit, and Pack with no byte free. The disk is a real one: a small tmpfs that
 // Debian mounts where Wine runs, given a drive letter.
-#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <filesystem>
 #include <random>

@@ -58,10 +58,9 @@ void TViewerForm::ConnectDropCommands() {
   moveHere->OnClick = [this](TComponent*) { CopyOrMoveDropped(false); };
   cpyMenu->OnPopup = [this, moveHere, show](TComponent*) {
     show->Visible = !DropIsInternal;
-    moveHere->Enabled =
-        !DropIsInternal ||
-        (DropSourceForm && MoveHereEnabled(DropSourceForm->Orvex_FileList1->Directory(),
-                                           Orvex_FileList1->Directory()));
+    moveHere->Enabled = !DropIsInternal ||
+                        (DropSourceForm && MoveHereEnabled(DropSourceForm->Orvex_FileList1->Directory(),
+                                                           Orvex_FileList1->Directory()));
   };
   // The folder list's drop menu: to a folder the user confirms.
   TMenuItem* copyTo = cpy2Menu->Items()[0];

@@ -2,10 +2,11 @@
 // window, menu items chosen by their command numbers, a drop of files from the shell, the
 // timer's one-time messages, the parental levels, the options button, and the windows the
 // buttons and the batch submenu open over the pictures that have thumbnails.
-#include <commctrl.h>
 #include <gtest/gtest.h>
-#include <shlobj.h>
 #include <windows.h>
+
+#include <commctrl.h>
+#include <shlobj.h>
 
 #include <cctype>
 #include <cstring>
@@ -23,16 +24,16 @@
 #include "framework/ListView.h"
 #include "online/AboutBox.h"
 #include "shell/InspectorForm.h"
-#include "shell/MainWindowDriver_test.h"
-#include "shell/ScratchSettings_test.h"
 #include "shell/SelectFolderDialog.h"
 #include "shell/ViewerForm.h"
-#include "tests/MouseInput.h"
-#include "tests/TestSupport.h"
-#include "tests/WineDrives.h"
 #include "thumbnails/ScriptEditorDialog.h"
 #include "thumbnails/ThumbToolsForm.h"
 #include "thumbnails/ThumbWindowForm.h"
+#include "shell/MainWindowDriver_test.h"
+#include "shell/ScratchSettings_test.h"
+#include "tests/MouseInput.h"
+#include "tests/TestSupport.h"
+#include "tests/WineDrives.h"
 #include "viewers/hex/HexWindow.h"
 #include "viewers/picture/PictureWindow.h"
 
@@ -179,14 +180,14 @@ TEST(ViewerFormCommands, RenameInPlaceWithF2) {
   refuse.Then([&] {
     HWND box = dialogtest::FindForm("Error");
     if (!box) return false;
-    HWND label = dialogtest::FindChild(box, L"Static", "");
+    HWND label = dialogtest::FindChild(box, L"Static", "") ;
     (void)label;
     text = "shown";
     return dialogtest::PressButton("Error", "OK");
   });
   refuse.Start();
-  EXPECT_FALSE(
-      RenameWithMessage((dir / "new name.txt").string(), (dir / "taken.txt").string(), w.form));
+  EXPECT_FALSE(RenameWithMessage((dir / "new name.txt").string(), (dir / "taken.txt").string(),
+                                 w.form));
   EXPECT_EQ(text, "shown");
   EXPECT_TRUE(Exists(dir / "new name.txt"));
 }
@@ -326,7 +327,8 @@ TEST(ViewerFormCommands, ReminderAndAboutBoxShowTheOneBuildDate) {
   answer.Start();
   w.form->OldBuildReminderDue = true;
   ASSERT_TRUE(answer.WaitFinished());
-  EXPECT_NE(reminder.find("This program was created " + date + " "), std::string::npos) << reminder;
+  EXPECT_NE(reminder.find("This program was created " + date + " "), std::string::npos)
+      << reminder;
 
   // The About button clicked as a hand clicks it.
   std::string compiled, written;
@@ -379,8 +381,7 @@ fs::path ThumbnailedFolder(Window& w, const std::string& name) {
     fs::copy_file(testsupport::TestData(source), dir / fs::path(source).filename());
   testsupport::WriteFile(dir / "notes.txt", std::vector<uint8_t>(40, 'n'));
   w.form->Orvex_DirList1->SetDirectory(dir.string());
-  dialogtest::PumpUntil(
-      [&] { return w.form->ThumbState() == 0 && w.Files().ThumbnailCount() == 3; });
+  dialogtest::PumpUntil([&] { return w.form->ThumbState() == 0 && w.Files().ThumbnailCount() == 3; });
   return dir;
 }
 
@@ -648,30 +649,12 @@ TEST(ViewerFormDrag, FileListOntoAnotherWindowsFileList) {
     std::set<std::string> from, to;  // afterwards
     bool moveEnabled;
   } cases[] = {
-      {"copy the tagged files",
-       {"a.txt", "b.txt"},
-       "a.txt",
-       'C',
-       false,
-       {"a.txt", "b.txt", "c.txt"},
-       {"a.txt", "b.txt"},
-       true},
-      {"move the file pressed",
-       {},
-       "c.txt",
-       'M',
-       false,
-       {"a.txt", "b.txt"},
-       {"a.txt", "b.txt", "c.txt"},
-       true},
-      {"cancel",
-       {"a.txt"},
-       "a.txt",
-       VK_ESCAPE,
-       false,
-       {"a.txt", "b.txt"},
-       {"a.txt", "b.txt", "c.txt"},
-       true},
+      {"copy the tagged files", {"a.txt", "b.txt"}, "a.txt", 'C', false,
+       {"a.txt", "b.txt", "c.txt"}, {"a.txt", "b.txt"}, true},
+      {"move the file pressed", {}, "c.txt", 'M', false, {"a.txt", "b.txt"},
+       {"a.txt", "b.txt", "c.txt"}, true},
+      {"cancel", {"a.txt"}, "a.txt", VK_ESCAPE, false, {"a.txt", "b.txt"},
+       {"a.txt", "b.txt", "c.txt"}, true},
   };
   const fs::path from = MakeScratch("dragfrom", {"a.txt", "b.txt", "c.txt"});
   const fs::path to = MakeScratch("dragto", {});
@@ -682,8 +665,8 @@ TEST(ViewerFormDrag, FileListOntoAnotherWindowsFileList) {
     for (const char* t : c.tagged) source.SetTag(source.IndexOfName(t), kTag);
     bool moveEnabled = false, showVisible = true;
     dialogtest::TDriver d;
-    DragSteps(
-        d, [&] { return OnRow(source, source.IndexOfName(c.pressed)); }, [&] { return w.IntoB(); });
+    DragSteps(d, [&] { return OnRow(source, source.IndexOfName(c.pressed)); },
+              [&] { return w.IntoB(); });
     d.Then(WaitStep(MenuUp)).Then(Once([&] {
       moveEnabled = w.b.form->cpyMenu->Items()[1]->Enabled;
       showVisible = w.b.form->cpyMenu->Items()[2]->Visible;
@@ -714,9 +697,8 @@ TEST(ViewerFormDrag, SameFolderCopyGetsANewName) {
   const std::vector<uint8_t> before = testsupport::ReadFile(dir / "a.txt");
   bool moveEnabled = true;
   dialogtest::TDriver d;
-  DragSteps(
-      d, [&] { return OnRow(w.a.Files(), w.a.Files().IndexOfName("a.txt")); },
-      [&] { return w.IntoB(); });
+  DragSteps(d, [&] { return OnRow(w.a.Files(), w.a.Files().IndexOfName("a.txt")); },
+            [&] { return w.IntoB(); });
   d.Then(WaitStep(MenuUp)).Then(Once([&] {
     moveEnabled = w.b.form->cpyMenu->Items()[1]->Enabled;
     testsupport::KeyStroke('C');
@@ -799,10 +781,7 @@ TEST(ViewerFormDrag, OntoAFolderListThroughTheFolderDialog) {
          TOrvex_DirList& dirs = *w.a.form->Orvex_DirList1;
          return OnRow(dirs, FolderRow(dirs, from / "pics"));
        },
-       [&] {
-         return w.b.form->Orvex_DirList1->ClientToScreen(
-             {60, w.b.form->Orvex_DirList1->ClientHeight() - 8});
-       },
+       [&] { return w.b.form->Orvex_DirList1->ClientToScreen({60, w.b.form->Orvex_DirList1->ClientHeight() - 8}); },
        2, "Move", nullptr, to},
   };
   w.a.Files().SetTag(w.a.Files().IndexOfName("a.txt"), kTag);
@@ -1580,17 +1559,14 @@ TEST(ViewerFormDrag, OntoTheScriptsButton) {
     for (const char* t : c.tagged) files.SetTag(files.IndexOfName(t), kTag);
     std::vector<std::string> offered;
     dialogtest::TDriver d;
-    DragSteps(
-        d, [&] { return OnRow(files, files.IndexOfName(c.pressed)); },
-        [&] {
-          TButton& scripts = *w.b.form->btnScripts;
-          return scripts.ClientToScreen({scripts.ClientWidth() / 2, scripts.ClientHeight() / 2});
-        });
+    DragSteps(d, [&] { return OnRow(files, files.IndexOfName(c.pressed)); }, [&] {
+      TButton& scripts = *w.b.form->btnScripts;
+      return scripts.ClientToScreen({scripts.ClientWidth() / 2, scripts.ClientHeight() / 2});
+    });
     d.Then([&] {
       auto* editor = FindFormOf<TScriptDlg>();
       if (!editor || !editor->Visible()) return false;
-      for (int i = 0; i < editor->SrcList->Count(); ++i)
-        offered.push_back(editor->SrcList->String(i));
+      for (int i = 0; i < editor->SrcList->Count(); ++i) offered.push_back(editor->SrcList->String(i));
       editor->Post(WM_CLOSE);
       return true;
     });
@@ -1739,9 +1715,8 @@ TEST(ViewerFormCommands, NamesWithPathPartsAreRefusedWhereverANameIsTypedInPlace
     w.Select("photo2.bmp");
     std::string said;
     dialogtest::TDriver d;
-    RefusedRenameSteps(
-        d, [] { testsupport::KeyStroke(VK_F2); }, "photo2.bmp", L"..\\escaped.bmp", said,
-        "rename-refused-file");
+    RefusedRenameSteps(d, [] { testsupport::KeyStroke(VK_F2); }, "photo2.bmp",
+                       L"..\\escaped.bmp", said, "rename-refused-file");
     RunSteps(d);
     EXPECT_NE(said.find("\"..\\escaped.bmp\" is not a valid name."), std::string::npos) << said;
     EXPECT_TRUE(Exists(dir / "photo2.bmp"));
@@ -1759,9 +1734,8 @@ TEST(ViewerFormCommands, NamesWithPathPartsAreRefusedWhereverANameIsTypedInPlace
     w.Dirs().SetFocus();
     std::string said;
     dialogtest::TDriver d;
-    RefusedRenameSteps(
-        d, [] { testsupport::KeyStroke(VK_F2); }, "album", L"..\\escaped", said,
-        "rename-refused-folder");
+    RefusedRenameSteps(d, [] { testsupport::KeyStroke(VK_F2); }, "album", L"..\\escaped", said,
+                       "rename-refused-folder");
     RunSteps(d);
     EXPECT_NE(said.find(shown), std::string::npos) << said;
     EXPECT_TRUE(fs::is_directory(dir / "album"));
@@ -1785,9 +1759,8 @@ TEST(ViewerFormCommands, NamesWithPathPartsAreRefusedWhereverANameIsTypedInPlace
     dialogtest::TDriver d;
     // The menu key, then the menu's "Rena&me".
     d.Then(Once([] { testsupport::KeyStroke(VK_APPS); })).Then(WaitStep(MenuUp));
-    RefusedRenameSteps(
-        d, [] { testsupport::KeyStroke('M'); }, "photo2.bmp", L"..\\escaped.bmp", said,
-        "rename-refused-inspector");
+    RefusedRenameSteps(d, [] { testsupport::KeyStroke('M'); }, "photo2.bmp", L"..\\escaped.bmp",
+                       said, "rename-refused-inspector");
     RunSteps(d);
     EXPECT_NE(said.find("\"..\\escaped.bmp\" is not a valid name."), std::string::npos) << said;
     EXPECT_TRUE(Exists(dir / "photo2.bmp"));

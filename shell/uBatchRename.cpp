@@ -89,15 +89,7 @@ bool IsPlainFileName(const std::string& name) {
   for (const char c : name) {
     if (static_cast<unsigned char>(c) < 32) return false;
     switch (c) {
-      case '\\':
-      case '/':
-      case ':':
-      case '*':
-      case '?':
-      case '"':
-      case '<':
-      case '>':
-      case '|':
+      case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
         return false;
       default:
         break;
