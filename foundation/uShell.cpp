@@ -1,9 +1,10 @@
 #include "foundation/uShell.h"
 
+#include <windows.h>
+
 #include <mmsystem.h>
 #include <shellapi.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include <algorithm>
 
