@@ -290,11 +290,8 @@ int CheckedTransfer(const std::vector<tMoveStep>& steps, unsigned flags, unsigne
         MoveFileW(Utf8ToWide(parts[i]).c_str(), Utf8ToWide(step.From).c_str());
       else if (sourceWhole)
         RemoveItem(parts[i]);
-      // What the user stopped is not counted as failed; but the shell of some systems reports a
-      // full disk as a stop too, and no user fills a disk.
-      const tMoveRefusalReason why = whole ? mrNotPlaced : WhyNotWhole(before[i], step.To);
-      if (run == ERROR_CANCELLED && why == mrNotWhole) continue;
-      failed.push_back({step.From, step.To, why});
+      // Also after a stop: the shell of some systems reports a full disk as one.
+      failed.push_back({step.From, step.To, whole ? mrNotPlaced : WhyNotWhole(before[i], step.To)});
     }
     at += count;
     if (run == ERROR_CANCELLED && failed.empty()) break;

@@ -1436,6 +1436,8 @@ TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
 TEST(ViewerFormDrag, ACopyOrMoveOntoAFullDiskLeavesNoCutFileAndSaysWhy) {
   testsupport::tSmallDrive drive('R', 8);
   if (!drive.Ok()) GTEST_SKIP() << "no tmpfs can be mounted here (it needs root)";
+  // Settings of the test's own: the thumbnail database is not on the small disk.
+  testsettings::UseScratchSettings("cmd_fulldisk");
   const fs::path from = MakeScratch("fulldiskfrom", {});
   const fs::path disk = drive.UnixRoot();
   std::vector<uint8_t> picture(33846);
