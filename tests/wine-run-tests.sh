@@ -42,6 +42,7 @@ for exe in "$@"; do
     continue
   fi
   log=$(mktemp)
+  start=$SECONDS
   run_one "$exe" "$log"
   rc=$?
   if [ $rc != 0 ] && [ ! -s "$log" ]; then
@@ -76,7 +77,7 @@ for exe in "$@"; do
       fi
     fi
     passed=$((passed + p)); failed=$((failed + f)); skipped=$((skipped + s))
-    echo "wine $name: $p passed, $f failed, $s skipped (exit $rc)"
+    echo "wine $name: $p passed, $f failed, $s skipped (exit $rc, $((SECONDS - start)) s)"
     if [ "$f" != 0 ] || [ "$rc" != 0 ]; then
       # Each failure with what follows it (the values and the message) up to the next test.
       awk '/^\[  FAILED  \]/ { print; on = 0; next } /^\[/ { on = 0 } /Failure/ { on = 1 }
