@@ -23,7 +23,7 @@ run_one() {
 # The X error a program died of, as Xlib reported it: "BadWindow (invalid Window parameter) in
 # X_CreateWindow"; nothing when there was none.
 x_error() {
-  awk '/^X Error of failed request:/ { sub(/^X Error of failed request: */, ""); e = $0; next }
+  awk '/X Error of failed request:/ { sub(/^.*X Error of failed request: */, ""); e = $0; next }
        e != "" && /Major opcode of failed request:/ { sub(/^[^(]*\(/, ""); sub(/\).*$/, ""); r = $0; exit }
        END { if (e != "") print e (r != "" ? " in " r : "") }' "$1"
 }
