@@ -21,6 +21,7 @@
 #include "framework/Application.h"
 #include "framework/Clipboard.h"
 #include "framework/DragDrop.h"
+#include "framework/RadioButton.h"
 #include "framework/ListView.h"
 #include "online/AboutBox.h"
 #include "shell/BatchRenameDialog.h"
