@@ -716,7 +716,7 @@ TEST_F(ShowWindows, SettingsThatCannotBeWrittenAreToldOfAndKept) {
     locked.reset();  // the user makes the file writable
     return true;
   });
-  hand::Click(d, [&] { return testsupport::CentreOf(form()->btnOK->Handle()); });
+  hand::Click(d, [&] { return form() ? testsupport::CentreOf(form()->btnOK->Handle()) : POINT{}; });
   d.Start();
   EXPECT_EQ(ShowScreenSaverSettings(&Application, host), mrOk);
   d.WaitFinished();
