@@ -9,6 +9,7 @@
 #include "foundation/uLocaleText.h"
 #include "foundation/uPlatform.h"
 #include "foundation/uRename.h"
+#include "foundation/uWildcard.h"
 #include "tests/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -170,9 +171,11 @@ struct tCaseBlindDisk : TestPlatform {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
   }
-  // The full path of the item the folder holds under this name in any case ('' none).
+  // The full path of the item the folder holds under this very name, else under it in another
+  // case ('' none).
   static std::string Held(const std::string& path) {
     std::error_code ec;
+    if (fs::exists(PathOf(path), ec)) return path;
     for (const auto& e : fs::directory_iterator(PathOf(ExtractFilePath(path)), ec))
       if (Lower(Utf8(e.path().filename())) == Lower(ExtractFileName(path)))
         return ExtractFilePath(path) + Utf8(e.path().filename());
@@ -190,6 +193,7 @@ struct tCaseBlindDisk : TestPlatform {
     return Held(path).empty() ? kNoFileAttributes : tPlainPlatform::ItemAttributes(Held(path));
   }
   bool FindItems(const std::string& pattern, std::vector<tFoundItem>& items) override {
+    if (HasWildcard(ExtractFileName(pattern))) return tPlainPlatform::FindItems(pattern, items);
     return !Held(pattern).empty() && tPlainPlatform::FindItems(Held(pattern), items);
   }
 };
@@ -234,6 +238,23 @@ TEST(Files, RenameOnDiskChangesCaseToo) {
        false,
        "",
        {"rose.bmp", "tulip.bmp"}},
+      // A folder of a disk that tells case apart, seen through one that does not.
+      {"the new name held by another item",
+       {"CaseA.bmp", "casea.bmp"},
+       "CaseA.bmp",
+       "casea.bmp",
+       0,
+       false,
+       "",
+       {"CaseA.bmp", "casea.bmp"}},
+      {"the name held in a third case by another item",
+       {"CaseA.bmp", "casea.bmp"},
+       "CaseA.bmp",
+       "CASEA.BMP",
+       0,
+       false,
+       "",
+       {"CaseA.bmp", "casea.bmp"}},
   };
   int n = 0;
   for (const auto& c : cases) {

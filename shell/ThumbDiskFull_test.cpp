@@ -26,50 +26,9 @@
 
 namespace fs = std::filesystem;
 
+using testsupport::tSmallDrive;
+
 namespace {
-
-// A fixed drive over a tmpfs of a few KiB for the test's length: mounted by Debian's side in the
-// namespace the Windows programs run in, unmounted and its folder removed at the end, also when
-// the test fails. Ok() is false where nothing can be mounted (it needs root).
-class tSmallDrive {
- public:
-  tSmallDrive(char letter, int kib) : letter_(letter) {
-    std::random_device random;
-    unix_ = "/tmp/tavis-small-" + std::string(1, letter) + "-" + std::to_string(random());
-    root_ = fs::path("Z:" + unix_);
-    std::error_code ec;
-    if (!fs::create_directory(root_, ec)) return;
-    mounted_ = testsupport::Run("mount -t tmpfs -o size=" + std::to_string(kib) +
-                                "k tavis-small '" + unix_ + "'") == 0;
-    mapped_ = mounted_ && testsupport::DefineUnixDrive(letter_, unix_, DRIVE_FIXED);
-  }
-  ~tSmallDrive() {
-    testsupport::LeaveDriveIfCurrent(letter_, root_);
-    if (mapped_) testsupport::DefineUnixDrive(letter_, "", DRIVE_NO_ROOT_DIR);
-    if (mounted_) testsupport::Run("umount '" + unix_ + "' || umount -l '" + unix_ + "'");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  tSmallDrive(const tSmallDrive&) = delete;
-  tSmallDrive& operator=(const tSmallDrive&) = delete;
-
-  bool Ok() const { return mapped_; }
-  std::string Root() const { return std::string(1, letter_) + ":\\"; }
-  // Takes every byte still free with a file of its own.
-  void Fill() const { testsupport::Run("cat /dev/zero >'" + unix_ + "/filler' 2>/dev/null"); }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(root_))
-      names.push_back(entry.path().filename().string());
-    return names;
-  }
-
- private:
-  char letter_;
-  std::string unix_;
-  fs::path root_;
-  bool mounted_ = false, mapped_ = false;
-};
 
 // The error box: its text kept, the screen kept as the user sees it, clicked away with the mouse.
 void ClickAwayTheError(dialogtest::TDriver& d, std::string& told, const std::string& shot) {

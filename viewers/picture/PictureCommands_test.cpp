@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "foundation/DialogDriver_test.h"
+#include "foundation/SoundMessageDialog.h"
 #include "foundation/uFiles.h"
 #include "framework/Application.h"
 #include "framework/Clipboard.h"
@@ -24,6 +25,7 @@
 #include "tests/MouseInput.h"
 #include "tests/PrintedPages.h"
 #include "tests/TestSupport.h"
+#include "tests/WineDrives.h"
 #include "viewers/picture/CommentWindow.h"
 #include "viewers/picture/DetailsWindow.h"
 #include "viewers/picture/FullClipDialog.h"
@@ -770,6 +772,54 @@ TEST_F(PictureCommands, EncodeWritesTheFileOnceAndIsThenOff) {
   EXPECT_FALSE(w->EncodeButton->Enabled());
   w->ShowStatus(psDone);
   EXPECT_FALSE(w->EncodeButton->Enabled());
+}
+}  // namespace
+
+namespace {
+// A picture on a disk with less room left than its encoded text needs: Encode, answered Yes and
+// then OK with the real mouse, says that it failed, and the disk holds the picture alone, no
+// part of the text.
+TEST_F(PictureCommands, AnEncodeThatDoesNotFitLeavesNoPartOfItsText) {
+  testsupport::tSmallDrive drive('R', 16);
+  if (!drive.Ok()) GTEST_SKIP() << "no tmpfs can be mounted here (it needs root)";
+  dir_ = drive.Root();
+  file_ = (dir_ / "enc.gif").string();
+  fs::copy_file(testsupport::TestData("gif/video-001.5bpp.gif"), file_);
+  ULARGE_INTEGER room{};
+  ASSERT_TRUE(GetDiskFreeSpaceExW(L"R:\\", &room, nullptr, nullptr));
+  ASSERT_LT(room.QuadPart, fs::file_size(file_) * 4 / 3) << "the encoded text must not fit";
+  TPictureWindow* w = OpenFile();
+  ASSERT_NE(w, nullptr);
+  const auto box = [](const char* caption) {
+    HWND h = dialogtest::FindForm(caption);
+    return h ? dynamic_cast<TMessageForm*>(TWindow::FromHandle(h)) : nullptr;
+  };
+  const auto click = [](TDriver& d, std::function<POINT()> where) {
+    d.Then(testsupport::MoveStep(std::move(where)))
+        .Then(testsupport::LeftStep(true))
+        .Then(testsupport::LeftStep(false));
+  };
+  std::string said;
+  TDriver d;
+  click(d, [w] { return testsupport::CentreOf(w->EncodeButton->Handle()); });
+  d.Then(testsupport::WaitStep([&] { return box("Confirm") != nullptr; }));
+  click(d, [&] { return testsupport::CentreOf(box("Confirm")->Button(mbYes)->Handle()); });
+  d.Then(testsupport::WaitStep([&] {
+    if (box("Warning")) said = box("Warning")->Message()->Caption();
+    return !said.empty();
+  }));
+  click(d, [&] { return testsupport::CentreOf(box("Warning")->Button(mbOK)->Handle()); });
+  d.Then(testsupport::WaitStep([&] { return box("Warning") == nullptr; }));
+  d.Start();
+  d.WaitFinished();
+  EXPECT_FALSE(d.TimedOut());
+  EXPECT_EQ(said, "enc.gif failed!");
+  EXPECT_EQ(drive.Names(), std::vector<std::string>{"enc.gif"});
+  // The window goes before its disk does.
+  window_->Saved = 1;
+  window_->Close();
+  PumpUntil([] { return FindForm<TPictureWindow>() == nullptr; });
+  window_ = nullptr;
 }
 }  // namespace
 
