@@ -1,5 +1,6 @@
-// The one-second timer's one-time messages: the 256-colour warning, the welcome after a new
-// version, the reminder that the build is old.
+// The one-second timer's one-time messages: the thumbnail database held by another copy of the
+// program, the 256-colour warning, the welcome after a new version, the reminder that the build
+// is old.
 #include <windows.h>
 
 #include <ctime>
@@ -16,6 +17,7 @@ void TViewerForm::TimerJobs() {
   s.Dragging = DragSource() != nullptr;
   s.Minimised = IsIconic(Handle()) != 0;
   s.Active = GetActiveWindow() == Handle();
+  s.ThumbnailsInUse = !ThumbnailsInUse.empty();
   s.Warning256Pending = Warning256Pending;
   s.Warning256Colors = Warning256Colors;
   s.VersionChanged = VersionChanged;
@@ -26,8 +28,16 @@ void TViewerForm::TimerJobs() {
   VersionChanged = s.VersionChanged;
   OldBuildReminderDue = s.OldBuildReminderDue;
   if (!c.ShowBox) return;
+  const std::string inUse = ThumbnailsInUse;
+  if (c.Job == tjThumbnailsInUse) ThumbnailsInUse.clear();
   const int64_t today = static_cast<int64_t>(std::time(nullptr) / 86400);
   switch (c.Job) {
+    case tjThumbnailsInUse:
+      SoundMessageDlg(Format("The thumbnail database\r%s\ris in use by another copy of %s.\r\r"
+                             "This copy works without thumbnails.",
+                             {inUse, LoadResString(sProgramName)}),
+                      mtWarning, MsgDlgButtons({mbOK}), MessageSounds, 0);
+      break;
     case tjWarning256:
       SoundMessageDlg(Format(LoadResString(sWarning256), {Warning256Colors}), mtWarning,
                       MsgDlgButtons({mbOK}), MessageSounds, 0);
