@@ -161,7 +161,8 @@ std::string ChildTexts(HWND window) {
   return WideToUtf8(text);
 }
 
-// A box of another program answered as the user does: Enter once it is in front.
+// A box of another program answered as the user does: Enter once it is in front; true once the
+// box has gone.
 bool AnswerWithEnter(HWND box) {
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (GetForegroundWindow() != box) {
@@ -169,6 +170,10 @@ bool AnswerWithEnter(HWND box) {
     Sleep(50);
   }
   testsupport::KeyStroke(VK_RETURN);
+  while (IsWindow(box) && IsWindowVisible(box)) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    Sleep(50);
+  }
   return true;
 }
 }  // namespace
