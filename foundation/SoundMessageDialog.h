@@ -12,8 +12,8 @@
 class TMessageForm : public TForm {
  public:
   // ownerWindow: the window that asks, which the box stays above.
-  TMessageForm(TComponent* owner, const std::string& text, TMsgDlgType type,
-               TMsgDlgButtons buttons, HWND ownerWindow = nullptr);
+  TMessageForm(TComponent* owner, const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
+               HWND ownerWindow = nullptr);
   TMsgDlgType Type() const { return type_; }
   // The button of each kind on the form (null for kinds it does not have).
   TButton* Button(TMsgDlgBtn kind) const { return buttons_[kind]; }

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <ctime>
+#include <utility>
 
 #include "foundation/SoundMessageDialog.h"
 #include "foundation/uFormat.h"
@@ -28,14 +29,13 @@ void TViewerForm::TimerJobs() {
   VersionChanged = s.VersionChanged;
   OldBuildReminderDue = s.OldBuildReminderDue;
   if (!c.ShowBox) return;
-  const std::string inUse = ThumbnailsInUse;
-  if (c.Job == tjThumbnailsInUse) ThumbnailsInUse.clear();
   const int64_t today = static_cast<int64_t>(std::time(nullptr) / 86400);
   switch (c.Job) {
     case tjThumbnailsInUse:
+      // Said once: cleared before the box, whose modal loop lets the timer in again.
       SoundMessageDlg(Format("The thumbnail database\r%s\ris in use by another copy of %s.\r\r"
                              "This copy works without thumbnails.",
-                             {inUse, LoadResString(sProgramName)}),
+                             {std::exchange(ThumbnailsInUse, {}), LoadResString(sProgramName)}),
                       mtWarning, MsgDlgButtons({mbOK}), MessageSounds, 0);
       break;
     case tjWarning256:
