@@ -92,6 +92,9 @@ class TViewerForm : public TForm, public tViewerSettings {
   std::string ChangedFolder;
   // The thumbnail database (first window, browsing only); its master switch follows btnMaster.
   std::unique_ptr<tThumbnails> Thumbnails;
+  // The database's file that another copy of the program held at the start, until the timer
+  // has said so ('' when none).
+  std::string ThumbnailsInUse;
   // The file list's side of the folder's view, and the view (browsing windows). Shared with a
   // thumbnail step that is running: one let go meanwhile goes once that step has unwound.
   std::shared_ptr<tThumbListHost> ThumbLink;

@@ -9,6 +9,7 @@
 #include "foundation/SoundMessageDialog.h"
 #include "foundation/uIdentity.h"
 #include "foundation/uFiles.h"
+#include "foundation/uFormat.h"
 #include "foundation/uPlatform.h"
 #include "foundation/uUtilWin.h"
 #include "framework/Application.h"
@@ -39,6 +40,14 @@ std::string WithBackslash(const std::string& folder) { return AddBackslash(folde
 bool IsFile(const std::string& path) {
   const uint32_t a = Platform().ItemAttributes(path);
   return a != kNoFileAttributes && !(a & 16);
+}
+
+// A file to open that is not there at all (as after a double-click on a stale shortcut). An
+// argument that looks like a switch is one the program does not know: it opens nothing and
+// says nothing, as an empty file or a folder does.
+bool StartFileMissing(const std::string& name) {
+  return !name.empty() && name[0] != '/' && name[0] != '-' &&
+         Platform().ItemAttributes(name) == kNoFileAttributes;
 }
 
 std::string WithExtension(const std::string& path, const std::string& extension) {
@@ -273,7 +282,12 @@ void TViewerForm::CommandLineAction() {
     case smOpenFile:
       OpenViewers = 0;
       // The argument that set the mode: a switch before or after the file does not hide it.
-      if (!StartFile.empty() && OpenFileByType(StartFile)) IncViewerCount();
+      // Nothing else would show: the user learns which file is gone before the program ends.
+      if (StartFileMissing(StartFile))
+        SoundMessageDlg(Format("Cannot find the file \"%s\".", {StartFile}), mtError,
+                        MsgDlgButtons({mbOK}), MessageSounds, 0);
+      else if (!StartFile.empty() && OpenFileByType(StartFile))
+        IncViewerCount();
       if (OpenViewers == 0) Post(WM_CLOSE_REQUEST);
       break;
     case smSaverSettings: {
