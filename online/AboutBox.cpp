@@ -352,6 +352,7 @@ void TAboutBox::SetPageIndex(int page) {
     case 2:
       SetCaption("About the User's Guide");
       ShowGuidePage();
+      btnUclose->SetFocus();
       break;
   }
 }

@@ -1634,6 +1634,39 @@ TEST(ViewerFormCommands, NamesWithPathPartsAreRefusedWhereverANameIsTypedInPlace
   }
 }
 
+// Shift+F10 opens the menus of the file and folder lists as the menu key does, and Enter on the
+// focused Options button opens the options.
+TEST(ViewerFormCommands, ShiftF10OpensTheListMenusAndEnterPressesTheFocusedButton) {
+  const fs::path dir = MakeScratch("cmd_keys", {"a.txt"});
+  Window w(dir);
+  w.Select("a.txt");
+  std::vector<bool> menus;
+  bool options = false;
+  dialogtest::TDriver d;
+  for (TWindow* list : {static_cast<TWindow*>(&w.Files()), static_cast<TWindow*>(&w.Dirs())})
+    d.Then(Once([list] {
+       list->SetFocus();
+       testsupport::KeyStrokeWith(VK_SHIFT, VK_F10);
+     }))
+        .Then(WaitStep([&] { return MenuUp(); }))
+        .Then(Once([&] {
+          menus.push_back(MenuUp());
+          testsupport::KeyStroke(VK_ESCAPE);
+        }))
+        .Then(WaitStep([] { return !MenuUp(); }));
+  d.Then(Once([&] {
+     w.form->btnOptions->SetFocus();
+     testsupport::KeyStroke(VK_RETURN);
+   }))
+      .Then(WaitStep([&] { return (options = dialogtest::FindForm("Tavishore 32 Options") != nullptr); }))
+      .Then(Once([] {
+        if (HWND box = dialogtest::FindForm("Tavishore 32 Options")) PostMessageW(box, WM_CLOSE, 0, 0);
+      }));
+  RunSteps(d);
+  EXPECT_EQ(menus, (std::vector<bool>{true, true}));
+  EXPECT_TRUE(options);
+}
+
 // A new name that differs from the old in case alone, typed in place with the real keys for a
 // file in the file list, for a folder below the shown one and for the shown folder itself: the
 // folder lists the new name, case and all, and so do the lists, with nothing said.

@@ -416,6 +416,7 @@ void TTextWindow::OpenFindDialog(bool replace) {
   fr_.lpstrReplaceWith = replaceText_;
   fr_.wReplaceWithLen = 256;
   findDialog_ = replace ? late::ReplaceTextW(&fr_) : late::FindTextW(&fr_);
+  Application.AddModelessDialog(findDialog_);
 }
 
 void TTextWindow::FindMessage(FINDREPLACEW* fr) {
@@ -423,6 +424,7 @@ void TTextWindow::FindMessage(FINDREPLACEW* fr) {
   const bool match = (fr->Flags & FR_MATCHCASE) != 0;
   const std::string what = WideToUtf8(fr->lpstrFindWhat);
   if (fr->Flags & FR_DIALOGTERM) {
+    Application.RemoveModelessDialog(findDialog_);
     findDialog_ = nullptr;
   } else if (fr->Flags & FR_FINDNEXT) {
     FindNext(what, whole, match);
