@@ -127,6 +127,12 @@ TEST_F(AboutBoxTest, EveryPageAnswersTheKeyboard) {
       .Then(focusIs(box.btnUclose))
       .Then(press({}, VK_RETURN))
       .Then(focusIs(box.btnOk))
+      .Then(press({VK_SHIFT}, VK_TAB))
+      .Then(focusIs(box.btnGuide))
+      .Then(press({}, VK_RETURN))
+      .Then(focusIs(box.btnUclose))
+      .Then(press({}, VK_ESCAPE))  // back to the title page
+      .Then(focusIs(box.btnOk))
       .Then(press({}, VK_RETURN))
       .Then([&] { return !box.Visible(); });  // else the driver closes it in the end
   steps.Start();
