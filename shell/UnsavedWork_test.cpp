@@ -35,6 +35,13 @@ namespace {
 
 constexpr char kTextQuestion[] = "The text has changed. Do you want to save the changes?";
 constexpr char kPictureQuestion[] = "Abandon acquired image without saving?";
+// The text that the tests edit: W is typed at its end.
+constexpr char kNote[] = "A note.\r\nQ";
+constexpr char kNoteW[] = "A note.\r\nQW";
+
+bool EndsWith(const std::u16string& text, const std::u16string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
 
 // The program as it starts without arguments: its first window, browsing the folder.
 TViewerForm* StartProgram(const std::string& name, const fs::path& folder) {
@@ -127,15 +134,15 @@ void EditAndType(dialogtest::TDriver& d, TTextWindow*& text, std::function<void(
   d.Then(WaitStep([&text, shows] { return !text || shows(text->Memo->Text()); }));
 }
 
-// Edit, and W typed at the end of the text "Q".
+// Edit, and W typed at the end of the note.
 void EditAndTypeW(dialogtest::TDriver& d, TTextWindow*& text) {
   EditAndType(
       d, text,
       [] {
         testsupport::KeyStrokeWith(VK_CONTROL, VK_END);
-        testsupport::KeyStroke('W');
+        testsupport::KeyStrokeWith(VK_SHIFT, 'W');
       },
-      [](const std::u16string& t) { return t == u"QW"; });
+      [](const std::u16string& t) { return EndsWith(t, u"QW"); });
 }
 
 // Waits for a question in front, keeps its text, clicks the button and waits for the box to go;
@@ -206,20 +213,20 @@ TEST(UnsavedWork, ClosingTheProgramAsksEveryWindowAndCancelKeepsAll) {
        {{kExitKey, kTextQuestion, mbCancel},
         {kAltF4, kTextQuestion, mbCancel},
         {kExitKey, kTextQuestion, mbYes}},
-       "QW"},
-      {"No", false, {{kAltF4, kTextQuestion, mbNo}}, "Q"},
+       kNoteW},
+      {"No", false, {{kAltF4, kTextQuestion, mbNo}}, kNote},
       {"each window in turn",
        true,
        {{kExitKey, kTextQuestion, mbNo},
         {kNone, kPictureQuestion, mbCancel},
         {kAltF4, kTextQuestion, mbYes},
         {kNone, kPictureQuestion, mbYes}},
-       "QW"},
+       kNoteW},
   };
   const fs::path dir = testsupport::ScratchDir("unsaved_exit");
   const fs::path note = dir / "note.txt", copy = dir / "entry copy.txt";
   for (const auto& c : cases) {
-    Write(note, "Q");
+    Write(note, kNote);
     Write(copy, "copy of a zip entry");
     TViewerForm* form = StartProgram("unsaved_exit_ini", dir);
     form->TempFiles->push_back(copy.string());
@@ -246,7 +253,7 @@ TEST(UnsavedWork, ClosingTheProgramAsksEveryWindowAndCancelKeepsAll) {
       if (a.answer == mbCancel)
         d.Then(Once([&] {
           afterCancel.push_back({!ProgramEnding() && !form->Closing && form->Visible(),
-                                 Exists(text) && text->Changed() && text->Memo->Text() == u"QW",
+                                 Exists(text) && text->Changed() && EndsWith(text->Memo->Text(), u"QW"),
                                  fs::exists(copy), Bytes(note)});
         }));
     }
@@ -258,7 +265,7 @@ TEST(UnsavedWork, ClosingTheProgramAsksEveryWindowAndCancelKeepsAll) {
       EXPECT_TRUE(a.runs) << c.what;
       EXPECT_TRUE(a.textKept) << c.what;
       EXPECT_TRUE(a.copyKept) << c.what;
-      EXPECT_EQ(a.file, "Q") << c.what;
+      EXPECT_EQ(a.file, kNote) << c.what;
     }
     EXPECT_TRUE(ProgramEnding()) << c.what;
     EXPECT_EQ(Bytes(note), c.saved) << c.what;
@@ -267,12 +274,13 @@ TEST(UnsavedWork, ClosingTheProgramAsksEveryWindowAndCancelKeepsAll) {
   }
 }
 
-// Edit, W typed at the end, Save (the file ends in QW), Ctrl+Z (the window shows Q again):
+// Edit, W typed at the end, Save (the file ends in QW), Ctrl+Z (the window shows Q at the end
+// again):
 // Close asks, Cancel keeps the window, and Yes saves the text as it shows.
 TEST(UnsavedWork, AnUndoAfterASaveIsAskedAbout) {
   const fs::path dir = testsupport::ScratchDir("unsaved_undo");
   const fs::path note = dir / "note.txt";
-  Write(note, "Q");
+  Write(note, kNote);
   TViewerForm* form = StartProgram("unsaved_undo_ini", dir);
   TTextWindow* text = nullptr;
   std::string savedFile, cancelled, yes;
@@ -281,16 +289,21 @@ TEST(UnsavedWork, AnUndoAfterASaveIsAskedAbout) {
   OpenWithEnter(d, form, "note.txt", text);
   EditAndTypeW(d, text);
   Keys(d, [] { testsupport::KeyStrokeWith(VK_MENU, 'S'); });
-  d.Then(WaitStep([&] { return text && Bytes(note) == "QW" && !text->Changed(); }));
+  d.Then(WaitStep([&] { return text && Bytes(note) == kNoteW && !text->Changed(); }));
+  // Back into the text with the mouse (the Save button took the focus), and Ctrl+Z.
+  d.Then(MoveStep([&] { return testsupport::CentreOf(text->Memo->Handle()); }))
+      .Then(LeftStep(true))
+      .Then(LeftStep(false))
+      .Then(WaitStep([&] { return GetFocus() == text->Memo->Handle(); }));
   Keys(d, [&] {
     savedFile = Bytes(note);
     testsupport::KeyStrokeWith(VK_CONTROL, 'Z');
   });
-  d.Then(WaitStep([&] { return text && text->Memo->Text() == u"Q"; }));
+  d.Then(WaitStep([&] { return text && EndsWith(text->Memo->Text(), u"Q"); }));
   Front(d, [&text]() -> TForm* { return Exists(text) ? text : nullptr; });
   Keys(d, [] { testsupport::KeyStrokeWith(VK_MENU, 'C'); });
   Answer(d, mbCancel, cancelled);
-  d.Then(Once([&] { kept = Exists(text) && text->Visible() && text->Memo->Text() == u"Q"; }));
+  d.Then(Once([&] { kept = Exists(text) && text->Visible() && EndsWith(text->Memo->Text(), u"Q"); }));
   Front(d, [&text]() -> TForm* { return Exists(text) ? text : nullptr; });
   Keys(d, [] { testsupport::KeyStrokeWith(VK_MENU, 'C'); });
   Answer(d, mbYes, yes);
@@ -298,11 +311,11 @@ TEST(UnsavedWork, AnUndoAfterASaveIsAskedAbout) {
   d.Start();
   d.WaitFinished();
   EXPECT_FALSE(d.TimedOut());
-  EXPECT_EQ(savedFile, "QW");
+  EXPECT_EQ(savedFile, kNoteW);
   EXPECT_EQ(cancelled, kTextQuestion);
   EXPECT_TRUE(kept);
   EXPECT_EQ(yes, kTextQuestion);
-  EXPECT_EQ(Bytes(note), "Q");
+  EXPECT_EQ(Bytes(note), kNote);
   EndProgram();
 }
 
@@ -321,7 +334,7 @@ TEST(UnsavedWork, ATextTheEditorSavedOpensAsTextAgain) {
     std::wstring typed;
     UINT page;  // the page the file is written in
   } cases[] = {
-      {"ascii.txt", "Forty bytes of plain ASCII text here.\r\n", L"\u00E9 \u00FC \u00DF \u20AC", CP_ACP},
+      {"ascii.txt", "Forty bytes of plain ASCII text, here.\r\n", L"\u00E9 \u00FC \u00DF \u20AC", CP_ACP},
       {"utf8.txt", utf8Text, L"\u00E4\u00F6\u00FC\u00E9", CP_UTF8},
   };
   ASSERT_EQ(cases[0].bytes.size(), 40u);
