@@ -335,7 +335,7 @@ TEST(UnsavedWork, ATextTheEditorSavedOpensAsTextAgain) {
     UINT page;  // the page the file is written in
   } cases[] = {
       {"ascii.txt", "Forty bytes of plain ASCII text, here.\r\n", L"\u00E9 \u00FC \u00DF \u20AC", CP_ACP},
-      {"utf8.txt", utf8Text, L"\u00E4\u00F6\u00FC\u00E9", CP_UTF8},
+      {"utf8.txt", utf8Text, L"\u00E9\u00E0\u00E8\u00F1", CP_UTF8},
   };
   ASSERT_EQ(cases[0].bytes.size(), 40u);
   ASSERT_EQ(cases[1].bytes.size(), 462u);
