@@ -217,26 +217,21 @@ uint32_t Cp1252CharCode(uint8_t byte) {
   return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : byte;
 }
 
+namespace {
+bool IsControlText(uint8_t b) { return b == 8 || b == 9 || b == 10 || b == 12 || b == 13; }
+}  // namespace
+
 bool IsTextData(const uint8_t* data, size_t length) {
   if (!data || length < 1) return false;
-  // Whether the ANSI code page has a letter for a byte of 128 and more: asked once a byte.
-  int8_t ansiLetter[128];
-  std::fill(std::begin(ansiLetter), std::end(ansiLetter), int8_t{-1});
-  auto isAnsiLetter = [&](uint8_t b) {
-    int8_t& known = ansiLetter[b - 128];
-    // Below U+00A0 lie the C1 controls, which a page gives for the bytes it leaves undefined.
-    if (known < 0) known = Platform().AnsiCharCode(b) >= 0xA0 ? 1 : 0;
-    return known == 1;
-  };
-  size_t printable = 0, control = 0, box = 0, binary = 0;
-  bool cut = false;
-  for (size_t k = 0; k < length; ++k) {
+  size_t printable = 0, control = 0, box = 0, binary = 0, ansi = 0;
+  size_t k = 0;
+  for (bool cut = false; k < length; ++k) {
     uint8_t b = data[k];
     if (b == 26) break;                    // end-of-file mark: the rest is not looked at
     if (b == 0 && k == length - 1) break;  // a closing NUL is not held against a text
     if (b >= 32 && b <= 126) {
       ++printable;
-    } else if (b == 8 || b == 9 || b == 10 || b == 12 || b == 13) {
+    } else if (IsControlText(b)) {
       ++control;
     } else if (b < 128) {
       ++binary;
@@ -246,12 +241,21 @@ bool IsTextData(const uint8_t* data, size_t length) {
       k += n - 1;
     } else if (b >= 179 && b <= 218) {  // line drawing of the PC code page
       ++box;
-    } else if (isAnsiLetter(b)) {
-      ++printable;
+    } else if (Platform().AnsiCharCode(b) >= 0xA0) {  // below lie the C1 controls
+      ++ansi;
     } else {
       ++binary;
     }
   }
+  // A letter of the ANSI code page is any byte above 127 but a few: it tells of a text only
+  // where no control byte or NUL stands anywhere in the block, not even past its end-of-file
+  // mark (a picture's or an archive's header has them).
+  bool controls = binary > 0;
+  for (; k < length && !controls; ++k)
+    controls = (data[k] < 32 && !IsControlText(data[k]) && data[k] != 26 &&
+                !(data[k] == 0 && k == length - 1)) ||
+               data[k] == 127;
+  (controls ? binary : printable) += ansi;
   if (length >= 256) {
     size_t allowed = length / 128;
     if (binary > allowed) return false;

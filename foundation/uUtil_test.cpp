@@ -167,7 +167,8 @@ TEST(Util, IsTextData) {
 
 // Texts as editors write them: accented letters in UTF-8 or in the ANSI code page (the plain
 // platform's is Windows-1252) are text, however many; control bytes, NULs, bytes the page leaves
-// undefined and broken UTF-8 are not.
+// undefined and broken UTF-8 are not. Letters of the page count only in a block without control
+// bytes, where nothing but a text has them: headers of pictures and archives have both.
 TEST(Util, IsTextDataTakesLettersOfUtf8AndTheAnsiPage) {
   auto repeat = [](const std::string& s, size_t n) {
     std::string out;
@@ -195,6 +196,9 @@ TEST(Util, IsTextDataTakesLettersOfUtf8AndTheAnsiPage) {
       {repeat("\xE2\x90x", 300), false},  // broken UTF-8: 0x90 is no letter of the page
       {repeat(std::string("text\0", 5), 300), false},
       {repeat("\x01\x02\x03\x04\x1B", 300), false},
+      {std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01", 20), false},  // a PNG's start
+      {repeat("\xE9t\xE9 ", 300) + "\x1B", false},  // page letters beside a control byte
+      {repeat("\xC3\xA9t\xC3\xA9 ", 300) + "\x1B", true},  // UTF-8 letters: a stray one allowed
       {"\x81x", false},
       {"\x7Fx", false},
       {"\xC3\xA9", true},
