@@ -17,6 +17,7 @@
 #include "framework/Palette.h"
 #include "imaging/uGraphic.h"
 #include "shell/ViewerForm.h"
+#include "viewers/UnsavedWork.h"
 #include "viewers/picture/TwainDialog.h"
 #include "viewers/zip/ZipForm.h"
 #include "shell/uInstallWin.h"
@@ -173,8 +174,32 @@ bool TViewerForm::CloseQuery() {
     closeAfterPass_ = true;
     return false;
   }
-  if (!TForm::CloseQuery()) return false;
+  if (!TForm::CloseQuery() || !UnsavedWorkLetGo()) return false;
   Closing = true;
+  return true;
+}
+
+bool TViewerForm::UnsavedWorkLetGo() {
+  const bool programEnds = Application.MainForm == this;
+  auto goesWithThis = [this](const TComponent* c) {
+    for (c = c->Owner(); c; c = c->Owner())
+      if (c == this) return true;
+    return false;
+  };
+  // A copy: a question's answer may save, and a save may open or close windows.
+  const std::vector<TForm*> forms(Screen.Forms.begin(), Screen.Forms.end());
+  for (TForm* f : forms) {
+    if (f == this || std::find(Screen.Forms.begin(), Screen.Forms.end(), f) == Screen.Forms.end())
+      continue;
+    auto* work = dynamic_cast<tUnsavedWork*>(f);
+    if (!work || !work->HoldsUnsavedWork() || !(programEnds || goesWithThis(f))) continue;
+    // The question shows over the window it is about.
+    if (f->Visible()) {
+      if (IsIconic(f->Handle())) ShowWindow(f->Handle(), SW_RESTORE);
+      SetForegroundWindow(f->Handle());
+    }
+    if (!work->AskToDropUnsavedWork()) return false;
+  }
   return true;
 }
 
