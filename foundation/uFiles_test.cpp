@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 
@@ -261,6 +262,10 @@ TEST(Files, RenameOnDiskChangesCaseToo) {
     SCOPED_TRACE(c.what);
     const std::string dir = Scratch("rename" + std::to_string(n++));
     for (const char* name : c.before) Touch(JoinPath(dir, name));
+    // Under Windows the second of two names in other cases opens the first: nothing to try.
+    if (std::distance(fs::directory_iterator(PathOf(dir)), fs::directory_iterator()) <
+        static_cast<std::ptrdiff_t>(c.before.size()))
+      continue;
     tCaseBlindDisk disk;
     disk.refuse = c.refuse;
     std::string stored = "?";
