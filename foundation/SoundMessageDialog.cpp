@@ -62,8 +62,8 @@ RECT ToRect(const TRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
 }  // namespace
 
 TMessageForm::TMessageForm(TComponent* owner, const std::string& text, TMsgDlgType type,
-                           TMsgDlgButtons buttons)
-    : TForm(owner, bsDialog), type_(type) {
+                           TMsgDlgButtons buttons, HWND ownerWindow)
+    : TForm(owner, bsDialog, ownerWindow), type_(type) {
   std::string caption = MsgDlgTypeCaption(type);
   SetCaption(caption.empty() ? Application.Title : caption);
   Position = poScreenCenter;
@@ -117,10 +117,34 @@ TMessageForm::TMessageForm(TComponent* owner, const std::string& text, TMsgDlgTy
   FinishCreate();
 }
 
+LRESULT TMessageForm::WndProc(UINT message, WPARAM w, LPARAM l) {
+  // A box goes with the window that asked when that window is destroyed meanwhile: the
+  // question then counts as cancelled.
+  if (message == WM_DESTROY && Modal() && ModalResult == mrNone) ModalResult = mrCancel;
+  return TForm::WndProc(message, w, l);
+}
+
+TAskingWindow::TAskingWindow() : window_(GetActiveWindow()), focus_(GetFocus()) {}
+
+TAskingWindow::~TAskingWindow() {
+  HWND w = window_;
+  if (!w || !IsWindow(w) || !IsWindowVisible(w) || !IsWindowEnabled(w)) return;
+  // The box's end may have handed the activation to another window (the owner of a box that
+  // the system showed, the next window in line): the asking one comes back.
+  if (GetForegroundWindow() != w) SetForegroundWindow(w);
+  if (GetActiveWindow() != w) SetActiveWindow(w);
+  // Activation puts the focus on the window itself, unless its form names a control.
+  HWND f = focus_;
+  if (f && IsWindow(f) && (f == w || IsChild(w, f)) && IsWindowVisible(f) && IsWindowEnabled(f) &&
+      GetFocus() != f)
+    SetFocus(f);
+}
+
 int SoundMessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, bool soundOn,
                     int helpContext, const std::string& caption) {
+  TAskingWindow asking;
   PlayDialogSound(soundOn, type);
-  auto* form = new TMessageForm(nullptr, text, type, buttons);
+  auto* form = new TMessageForm(nullptr, text, type, buttons, asking.Handle());
   form->HelpContext = helpContext;
   if (!caption.empty()) form->SetCaption(caption);
   int result = form->ShowModal();

@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "foundation/DialogDriver_test.h"
 #include "foundation/uShell.h"
+#include "framework/Edit.h"
+#include "tests/MouseInput.h"
+#include "tests/TestSupport.h"
 
 using namespace dialogtest;
 
@@ -266,4 +272,74 @@ TEST(SoundMessageDlg, Screenshots) {
     EXPECT_FALSE(driver.TimedOut()) << c.caption;
   }
   Application.Title.clear();
+}
+
+// With the real mouse and keys: a question asked from a window that is not the application's
+// (ours, and the shell's before a delete) stands above that window, and once answered the window
+// is in front again with the focus where it was, so the next key goes there.
+TEST(SoundMessageDlg, TheAskingWindowHasTheKeysAgainAfterTheAnswer) {
+  const std::filesystem::path file = testsupport::ScratchDir("asking") / "keep.txt";
+  std::ofstream(file) << "kept";
+  TForm* const program = Application.MainForm;
+  auto* main = new TForm(nullptr);
+  main->FinishCreate();
+  main->SetCaption("Program");
+  main->SetBounds(20, 20, 500, 400);
+  auto* asker = new TForm(nullptr);
+  auto* first = new TEdit(asker, asker, 10, 10, 200, 24);
+  auto* second = new TEdit(asker, asker, 10, 50, 200, 24);
+  asker->FinishCreate();
+  asker->SetCaption("Asking");
+  asker->SetBounds(120, 80, 500, 400);
+  Application.MainForm = main;
+  main->Show();
+  asker->Show();
+  const struct {
+    const char* box;
+    std::function<void()> ask;
+  } cases[] = {
+      {"Confirm",
+       [] {
+         EXPECT_EQ(SoundMessageDlg("Replace the file?", mtConfirmation,
+                                   MsgDlgButtons({mbYes, mbNo}), false, 0),
+                   mrNo);
+       }},
+      {"Confirm file deletion",
+       [&] { EXPECT_FALSE(DeleteFiles(file.string(), nullptr, false, false)); }},
+  };
+  for (const auto& c : cases) {
+    SetForegroundWindow(asker->Handle());
+    second->SetText("");
+    second->SetFocus();
+    Pump();
+    ASSERT_EQ(GetFocus(), second->Handle());
+    HWND owner = nullptr;
+    auto noButton = [&] {
+      HWND box = FindForm(c.box);
+      HWND no = box ? FindChild(box, L"Button", "&No") : nullptr;
+      if (no) owner = GetWindow(box, GW_OWNER);
+      return no ? testsupport::CentreOf(no) : POINT{0, 0};
+    };
+    TDriver d;
+    d.Then(testsupport::WaitStep([&] { return noButton().x != 0; }))
+        .Then(testsupport::MoveStep(noButton))
+        .Then(testsupport::LeftStep(true))
+        .Then(testsupport::LeftStep(false));
+    d.Start();
+    c.ask();
+    EXPECT_TRUE(d.WaitFinished()) << c.box;
+    EXPECT_EQ(owner, asker->Handle()) << c.box;
+    EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == asker->Handle(); }, 20000))
+        << c.box;
+    EXPECT_EQ(GetActiveWindow(), asker->Handle()) << c.box;
+    EXPECT_EQ(GetFocus(), second->Handle()) << c.box;
+    testsupport::TypeText(L"k");
+    EXPECT_TRUE(PumpUntil([&] { return second->Text() == "k"; }, 20000)) << c.box;
+    EXPECT_EQ(first->Text(), "") << c.box;
+  }
+  EXPECT_TRUE(std::filesystem::exists(file));
+  Application.MainForm = program;
+  delete asker;
+  delete main;
+  testsupport::MouseTo(POINT{0, 0});
 }

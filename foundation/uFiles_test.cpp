@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 
 #include "foundation/uLocaleText.h"
 #include "foundation/uPlatform.h"
 #include "foundation/uRename.h"
+#include "foundation/uWildcard.h"
 #include "tests/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -170,9 +172,11 @@ struct tCaseBlindDisk : TestPlatform {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
   }
-  // The full path of the item the folder holds under this name in any case ('' none).
+  // The full path of the item the folder holds under this very name, else under it in another
+  // case ('' none).
   static std::string Held(const std::string& path) {
     std::error_code ec;
+    if (fs::exists(PathOf(path), ec)) return path;
     for (const auto& e : fs::directory_iterator(PathOf(ExtractFilePath(path)), ec))
       if (Lower(Utf8(e.path().filename())) == Lower(ExtractFileName(path)))
         return ExtractFilePath(path) + Utf8(e.path().filename());
@@ -190,6 +194,7 @@ struct tCaseBlindDisk : TestPlatform {
     return Held(path).empty() ? kNoFileAttributes : tPlainPlatform::ItemAttributes(Held(path));
   }
   bool FindItems(const std::string& pattern, std::vector<tFoundItem>& items) override {
+    if (HasWildcard(ExtractFileName(pattern))) return tPlainPlatform::FindItems(pattern, items);
     return !Held(pattern).empty() && tPlainPlatform::FindItems(Held(pattern), items);
   }
 };
@@ -234,12 +239,33 @@ TEST(Files, RenameOnDiskChangesCaseToo) {
        false,
        "",
        {"rose.bmp", "tulip.bmp"}},
+      // A folder of a disk that tells case apart, seen through one that does not.
+      {"the new name held by another item",
+       {"CaseA.bmp", "casea.bmp"},
+       "CaseA.bmp",
+       "casea.bmp",
+       0,
+       false,
+       "",
+       {"CaseA.bmp", "casea.bmp"}},
+      {"the name held in a third case by another item",
+       {"CaseA.bmp", "casea.bmp"},
+       "CaseA.bmp",
+       "CASEA.BMP",
+       0,
+       false,
+       "",
+       {"CaseA.bmp", "casea.bmp"}},
   };
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string dir = Scratch("rename" + std::to_string(n++));
     for (const char* name : c.before) Touch(JoinPath(dir, name));
+    // Under Windows the second of two names in other cases opens the first: nothing to try.
+    if (std::distance(fs::directory_iterator(PathOf(dir)), fs::directory_iterator()) <
+        static_cast<std::ptrdiff_t>(c.before.size()))
+      continue;
     tCaseBlindDisk disk;
     disk.refuse = c.refuse;
     std::string stored = "?";

@@ -72,3 +72,5 @@ std::string tPlainPlatform::ThousandSeparator() { return ThousandSep; }
 std::string tPlainPlatform::DecimalSeparator() { return DecimalSep; }
 
 tRegistryStore& tPlainPlatform::Registry() { return MemRegistry; }
+
+uint32_t tPlainPlatform::AnsiCharCode(uint8_t byte) { return Cp1252CharCode(byte); }

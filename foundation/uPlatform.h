@@ -76,6 +76,9 @@ class tPlatform {
   virtual std::string DecimalSeparator() = 0;
   // The registry: the system's in the programs, one in memory in the plain platform.
   virtual tRegistryStore& Registry() = 0;
+  // The character (Unicode) that a byte of 128 or more stands for in the ANSI code page; 0
+  // when the page makes none of it alone (a lead byte of a two-byte page).
+  virtual uint32_t AnsiCharCode(uint8_t byte) = 0;
 
   // Clock, locale and environment.
   // The local date and time (a TDateTime: days since 30 December 1899).
@@ -148,6 +151,8 @@ class tPlainPlatform : public tPlatform {
   std::string ThousandSeparator() override;
   std::string DecimalSeparator() override;
   tRegistryStore& Registry() override;
+  // Windows-1252, the page of Western Windows.
+  uint32_t AnsiCharCode(uint8_t byte) override;
 
   // A fixed clock when not 0; else the host's local time.
   TDateTime FixedNow = 0;

@@ -103,6 +103,11 @@ class tWin32Platform : public tPlatform {
   std::string ThousandSeparator() override { return LocaleText(LOCALE_STHOUSAND); }
   std::string DecimalSeparator() override { return LocaleText(LOCALE_SDECIMAL); }
   tRegistryStore& Registry() override { return Win32Registry(); }
+  uint32_t AnsiCharCode(uint8_t byte) override {
+    const char c = static_cast<char>(byte);
+    wchar_t w[2] = {};
+    return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, &c, 1, w, 2) == 1 ? w[0] : 0;
+  }
 
  private:
   static std::string LocaleText(LCTYPE item) {

@@ -60,8 +60,10 @@ std::string ShellFindExecutable(const std::string& fileName) {
 namespace {
 int RunFileOperation(const std::wstring& from, const std::wstring* to, unsigned flags,
                      unsigned operation) {
+  // The shell's questions and progress belong to the window the operation was asked from.
+  TAskingWindow asking;
   SHFILEOPSTRUCTW op{};
-  op.hwnd = ApplicationWindow();
+  op.hwnd = asking.Handle() ? asking.Handle() : ApplicationWindow();
   op.wFunc = operation;
   op.pFrom = from.c_str();
   op.pTo = to ? to->c_str() : nullptr;

@@ -176,22 +176,86 @@ size_t PackRunsBound(int count, int mode) {
   }
 }
 
+size_t Utf8CharLength(const uint8_t* data, size_t length, bool* cut) {
+  if (cut) *cut = false;
+  if (!data || length < 1) return 0;
+  const uint8_t c = data[0];
+  size_t size = 0;
+  // The second byte's range rules out overlong forms, surrogates and what lies past U+10FFFF.
+  uint8_t low = 0x80, high = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    size = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    size = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    size = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  for (size_t k = 1; k < size; ++k) {
+    if (k == length) {
+      if (!cut) return 0;
+      *cut = true;
+      return k;
+    }
+    if (data[k] < low || data[k] > high) return 0;
+    low = 0x80;
+    high = 0xBF;
+  }
+  return size;
+}
+
+uint32_t Cp1252CharCode(uint8_t byte) {
+  static constexpr uint16_t kHigh[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : byte;
+}
+
+namespace {
+bool IsControlText(uint8_t b) { return b == 8 || b == 9 || b == 10 || b == 12 || b == 13; }
+}  // namespace
+
 bool IsTextData(const uint8_t* data, size_t length) {
   if (!data || length < 1) return false;
-  size_t printable = 0, control = 0, box = 0, binary = 0;
-  for (size_t k = 0; k < length; ++k) {
+  size_t printable = 0, control = 0, box = 0, binary = 0, ansi = 0;
+  size_t k = 0;
+  for (bool cut = false; k < length; ++k) {
     uint8_t b = data[k];
     if (b == 26) break;                    // end-of-file mark: the rest is not looked at
     if (b == 0 && k == length - 1) break;  // a closing NUL is not held against a text
-    if (b >= 32 && b <= 126)
+    if (b >= 32 && b <= 126) {
       ++printable;
-    else if (b == 8 || b == 9 || b == 10 || b == 12 || b == 13)
+    } else if (IsControlText(b)) {
       ++control;
-    else if (b >= 179 && b <= 218)  // line drawing of the PC code page
-      ++box;
-    else
+    } else if (b < 128) {
       ++binary;
+    } else if (size_t n = Utf8CharLength(data + k, length - k, &cut)) {
+      // A character of UTF-8 counts with all its bytes, also one that the block's end cuts.
+      printable += n;
+      k += n - 1;
+    } else if (b >= 179 && b <= 218) {  // line drawing of the PC code page
+      ++box;
+    } else if (Platform().AnsiCharCode(b) >= 0xA0) {  // below lie the C1 controls
+      ++ansi;
+    } else {
+      ++binary;
+    }
   }
+  // A letter of the ANSI code page is any byte above 127 but a few: it tells of a text only
+  // where no control byte or NUL stands anywhere in the block, not even past its end-of-file
+  // mark (a picture's or an archive's header has them).
+  bool controls = binary > 0;
+  for (; k < length && !controls; ++k)
+    controls = (data[k] < 32 && !IsControlText(data[k]) && data[k] != 26 &&
+                !(data[k] == 0 && k == length - 1)) ||
+               data[k] == 127;
+  (controls ? binary : printable) += ansi;
   if (length >= 256) {
     size_t allowed = length / 128;
     if (binary > allowed) return false;

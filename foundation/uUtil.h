@@ -57,8 +57,19 @@ int PackRuns(const uint8_t* source, uint8_t* dest, int count, int mode);
 // The worst-case packed size of a row.
 size_t PackRunsBound(int count, int mode);
 
-// True when the bytes look like text (the text viewer asks this of a file's first block).
+// True when the bytes look like text (the text viewer asks this of a file's first block): few
+// or no bytes other than printable ASCII, line and page controls, line drawing, characters of
+// UTF-8 and letters of the ANSI code page. Other control bytes and NULs are not text.
 bool IsTextData(const uint8_t* data, size_t length);
+
+// The number of bytes of the well-formed UTF-8 character of two to four bytes at data (no
+// overlong form, no surrogate, nothing above U+10FFFF); 0 when none begins there. With cut
+// given, a well-formed beginning that the end of the data cuts off counts too (its bytes are
+// returned and *cut is set).
+size_t Utf8CharLength(const uint8_t* data, size_t length, bool* cut = nullptr);
+// Windows-1252: the character a byte stands for; the bytes it leaves undefined keep their
+// Latin-1 code.
+uint32_t Cp1252CharCode(uint8_t byte);
 
 // NUL-terminated texts closed by a second NUL, as SHFileOperation takes them: each line of the
 // list, or the text alone when there is no list. UTF-8 bytes; the caller converts.

@@ -143,7 +143,7 @@ TEST(Util, IsTextData) {
   auto text = [](std::vector<uint8_t> b) { return IsTextData(b.data(), b.size()); };
   std::vector<uint8_t> b(300, 'x');
   b[10] = 1;
-  b[200] = 0x80;
+  b[200] = 0x1B;
   EXPECT_TRUE(text(b));  // 2 binary bytes allowed in 300
   b[250] = 0x7F;
   EXPECT_FALSE(text(b));
@@ -163,8 +163,71 @@ TEST(Util, IsTextData) {
 
   std::vector<uint8_t> box(256, 0xC4);  // line-drawing characters
   EXPECT_TRUE(text(box));
-  std::vector<uint8_t> high(256, 0xE9);
-  EXPECT_FALSE(text(high));
+}
+
+// Texts as editors write them: accented letters in UTF-8 or in the ANSI code page (the plain
+// platform's is Windows-1252) are text, however many; control bytes, NULs, bytes the page leaves
+// undefined and broken UTF-8 are not. Letters of the page count only in a block without control
+// bytes, where nothing but a text has them: headers of pictures and archives have both.
+TEST(Util, IsTextDataTakesLettersOfUtf8AndTheAnsiPage) {
+  auto repeat = [](const std::string& s, size_t n) {
+    std::string out;
+    while (out.size() < n) out += s;
+    return out;
+  };
+  const std::string ascii40 = "A short note, forty bytes long, typed.\r\n";
+  const std::string letters1252 = "\xE9 \xFC \xDF \x80";          // e acute, u umlaut, sharp s, euro
+  const std::string lettersUtf8 = "\xC3\xA9\xC3\xBC\xC3\x9F\xE2\x82\xAC";  // the same in UTF-8
+  const std::string prose = repeat("plain words of a longer text, line by line\r\n", 462);
+  struct {
+    std::string bytes;
+    bool isText;
+  } cases[] = {
+      {ascii40, true},
+      {letters1252 + ascii40, true},
+      {lettersUtf8 + ascii40, true},
+      {prose.substr(0, 458) + "\xC3\xA9\xC3\xBC\xC3\x9F\xC3\xB6", true},  // 462 bytes, 8 high ones
+      {repeat("\xE9t\xE9 \xE0 la f\xEAte, ", 600), true},  // page letters throughout
+      {repeat("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 ", 600), true},  // Cyrillic UTF-8
+      {repeat("\xE2\x82\xAC\xF0\x9F\x98\x80 ", 600), true},  // three- and four-byte characters
+      {prose.substr(0, 4095) + "\xE2", true},        // a character that the block's end cuts
+      {prose.substr(0, 4094) + "\xE2\x82", true},
+      {repeat("\x81\x8D\x8F\x90\x9D", 300), false},  // undefined in the page, no UTF-8 either
+      {repeat("\xE2\x90x", 300), false},  // broken UTF-8: 0x90 is no letter of the page
+      {repeat(std::string("text\0", 5), 300), false},
+      {repeat("\x01\x02\x03\x04\x1B", 300), false},
+      {std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01", 20), false},  // a PNG's start
+      {repeat("\xE9t\xE9 ", 300) + "\x1B", false},  // page letters beside a control byte
+      {repeat("\xC3\xA9t\xC3\xA9 ", 300) + "\x1B", true},  // UTF-8 letters: a stray one allowed
+      {"\x81x", false},
+      {"\x7Fx", false},
+      {"\xC3\xA9", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsTextData(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()),
+              c.isText)
+        << c.bytes.size() << " bytes from " << std::hex << int(static_cast<uint8_t>(c.bytes[0]));
+}
+
+TEST(Util, Utf8CharLength) {
+  struct {
+    std::string bytes;
+    size_t length, withCut;
+  } cases[] = {
+      {"\xC3\xA9", 2, 2},     {"\xE2\x82\xAC", 3, 3}, {"\xF0\x9F\x98\x80", 4, 4},
+      {"\xC0\x80", 0, 0},     {"\xE0\x80\x80", 0, 0},  // overlong
+      {"\xED\xA0\x80", 0, 0},                          // a surrogate
+      {"\xF4\x90\x80\x80", 0, 0},                      // past U+10FFFF
+      {"\xC3", 0, 1},         {"\xE2\x82", 0, 2},      {"\xE2x", 0, 0},
+      {"\x80", 0, 0},         {"A", 0, 0},
+  };
+  for (const auto& c : cases) {
+    const auto* d = reinterpret_cast<const uint8_t*>(c.bytes.data());
+    EXPECT_EQ(Utf8CharLength(d, c.bytes.size()), c.length) << c.bytes.size();
+    bool cut = false;
+    EXPECT_EQ(Utf8CharLength(d, c.bytes.size(), &cut), c.withCut) << c.bytes.size();
+    EXPECT_EQ(cut, c.withCut != c.length);
+  }
 }
 
 TEST(Util, CaptionAccelerator) {

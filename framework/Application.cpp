@@ -1,5 +1,7 @@
 #include "framework/Application.h"
 
+#include <algorithm>
+
 #include "framework/Form.h"
 #include "framework/Text.h"
 
@@ -64,8 +66,27 @@ void TApplication::ProcessMessages() {
   }
 }
 
+void TApplication::AddModelessDialog(HWND dialog) {
+  if (dialog && std::find(dialogs_.begin(), dialogs_.end(), dialog) == dialogs_.end())
+    dialogs_.push_back(dialog);
+}
+
+void TApplication::RemoveModelessDialog(HWND dialog) {
+  dialogs_.erase(std::remove(dialogs_.begin(), dialogs_.end(), dialog), dialogs_.end());
+}
+
+bool TApplication::ModelessDialogMessage(MSG& msg) {
+  if (dialogs_.empty() || !msg.hwnd) return false;
+  dialogs_.erase(std::remove_if(dialogs_.begin(), dialogs_.end(), [](HWND h) { return !IsWindow(h); }),
+                 dialogs_.end());
+  const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+  if (std::find(dialogs_.begin(), dialogs_.end(), root) == dialogs_.end()) return false;
+  return IsDialogMessageW(root, &msg) != FALSE;
+}
+
 void TApplication::Dispatch(MSG& msg) {
   if (OnMessage && OnMessage(msg)) return;
+  if (ModelessDialogMessage(msg)) return;
   if (PreTranslate(msg)) return;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
@@ -93,6 +114,13 @@ bool TApplication::PreTranslate(MSG& msg) {
       }
     }
     return false;
+  }
+  // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp turn the pages of a tabbed form, unless
+  // the focused control takes every key itself.
+  if (GetKeyState(VK_CONTROL) < 0 && (key == VK_TAB || key == VK_NEXT || key == VK_PRIOR)) {
+    LRESULT code = SendMessageW(msg.hwnd, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&msg));
+    const bool forward = key == VK_NEXT || (key == VK_TAB && GetKeyState(VK_SHIFT) >= 0);
+    if (!(code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) && form->TurnPage(forward)) return true;
   }
   if (key == VK_RETURN || key == VK_ESCAPE || key == VK_TAB) {
     LRESULT code = SendMessageW(msg.hwnd, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&msg));

@@ -65,6 +65,12 @@ class TApplication : public TComponent {
   // consumed.
   bool PreTranslate(MSG& msg);
 
+  // A modeless dialog of the system (find, replace) that a form opened: the loop hands the
+  // dialog's messages to the dialog manager, which gives it Tab, Enter, Esc and the Alt keys.
+  // A dialog is dropped once it is destroyed, or by RemoveModelessDialog.
+  void AddModelessDialog(HWND dialog);
+  void RemoveModelessDialog(HWND dialog);
+
   // The program's own hidden top-level window, made on first use: where a message meant for
   // the program as a whole rather than one of its forms goes.
   HWND Handle();
@@ -72,6 +78,8 @@ class TApplication : public TComponent {
  private:
   void FormCreated(TForm* form);
   void Dispatch(MSG& msg);
+  bool ModelessDialogMessage(MSG& msg);
+  std::vector<HWND> dialogs_;
   int exitCode_ = 0;
   HWND handle_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "framework/Application.h"
 #include "framework/Button.h"
 #include "framework/Label.h"
+#include "framework/TabControl.h"
 #include "framework/Text.h"
 
 namespace {
@@ -327,8 +328,52 @@ bool TForm::DialogKey(WORD key) {
     FocusFromKeyboard(next);
     return true;
   }
+  if (key == VK_RETURN) {
+    // As Space would: the push button with the focus is the one Enter means.
+    auto* focused = dynamic_cast<TButton*>(TWindow::FromHandle(GetFocus()));
+    if (focused && ParentForm(focused) == this && focused->Enabled() && focused->Visible()) {
+      focused->Click();
+      return true;
+    }
+  }
   TButton* button = key == VK_RETURN ? DefaultButton : key == VK_ESCAPE ? CancelButton : nullptr;
   if (!button || !button->Enabled() || !button->Visible()) return false;
   button->Click();
+  return true;
+}
+
+namespace {
+struct tTabSearch {
+  HWND focus;
+  TTabControl* first = nullptr;
+  TTabControl* around = nullptr;  // holds the focus, or its area holds the focused control
+};
+
+BOOL CALLBACK FindTabs(HWND w, LPARAM data) {
+  auto* search = reinterpret_cast<tTabSearch*>(data);
+  auto* tabs = dynamic_cast<TTabControl*>(TWindow::FromHandle(w));
+  if (!tabs || !IsWindowVisible(w) || !IsWindowEnabled(w)) return TRUE;
+  if (!search->first) search->first = tabs;
+  RECT area{}, focused{};
+  GetWindowRect(w, &area);
+  if (search->focus) GetWindowRect(search->focus, &focused);
+  const POINT centre{(focused.left + focused.right) / 2, (focused.top + focused.bottom) / 2};
+  if (search->focus == w || (search->focus && PtInRect(&area, centre))) {
+    search->around = tabs;
+    return FALSE;
+  }
+  return TRUE;
+}
+}  // namespace
+
+bool TForm::TurnPage(bool forward) {
+  tTabSearch search{GetFocus()};
+  if (search.focus && GetAncestor(search.focus, GA_ROOT) != Handle()) search.focus = nullptr;
+  EnumChildWindows(Handle(), FindTabs, reinterpret_cast<LPARAM>(&search));
+  TTabControl* tabs = search.around ? search.around : search.first;
+  if (!tabs) return false;
+  tabs->SelectNextTab(forward);
+  // The page that held the focus is hidden now; the tabs show where the keyboard is.
+  if (tabs->HandleAllocated() && IsWindow(tabs->Handle())) ::SetFocus(tabs->Handle());
   return true;
 }

@@ -63,8 +63,13 @@ class TForm : public TWindow {
 
   // Key preview for a keyboard message to any window of the form; true when the form ate it.
   bool PreviewKey(MSG& msg);
-  // Enter, Esc and Tab that the focused control does not want; true when handled.
+  // Enter, Esc and Tab that the focused control does not want; true when handled. Enter
+  // presses the push button that has the focus, else the default button.
   bool DialogKey(WORD key);
+  // Shows the next (or previous) page of the form's tabs, round the row, as a click on its tab
+  // would, and gives the tabs the focus: the tabs that hold the focus or lie around it, else
+  // the form's first. False when the form shows no tabs.
+  bool TurnPage(bool forward);
   // A typed character (WM_CHAR) or Alt + character (WM_SYSCHAR) that is the accelerator of one
   // of the form's buttons presses it, as the system's dialogs do; a plain character only when
   // the focused control does not take characters. True when a button was pressed.

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "foundation/DialogDriver_test.h"
 #include "framework/Application.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
+#include "framework/PageControl.h"
+#include "framework/TabControl.h"
+#include "tests/MouseInput.h"
 
 namespace {
 // A small dialog: an edit box with OK (default, Enter) and Cancel (cancel, Esc).
@@ -165,4 +173,109 @@ TEST(Form, LoadedRunsOnEveryComponentBeforeOnCreate) {
   EXPECT_EQ(Application.MainForm, form);
   delete form;
   EXPECT_EQ(Application.MainForm, nullptr);
+}
+
+namespace {
+using testsupport::KeyChord;
+using testsupport::WaitStep;
+
+// A step that gives a key once.
+dialogtest::TDriver::Step Press(std::vector<WORD> modifiers, WORD key) {
+  return [=] {
+    KeyChord(modifiers, key);
+    return true;
+  };
+}
+}  // namespace
+
+// Enter on a focused push button presses that button, as Space does; on another control it
+// presses the default button, and Esc the cancel button.
+TEST(Form, EnterPressesTheFocusedButtonElseTheDefault) {
+  TAskForm form(nullptr);
+  auto* other = new TButton(&form, &form, "Other", 10, 50, 15, 25);
+  int pressed = 0;
+  other->OnClick = [&](TComponent*) { ++pressed; };
+  form.FinishCreate();
+  dialogtest::TDriver steps;
+  steps.Then(WaitStep([&] { return GetFocus() == form.edit->Handle(); }))
+      .Then(Press({VK_SHIFT}, VK_TAB))  // back round the cycle to the last button
+      .Then(WaitStep([&] { return GetFocus() == other->Handle(); }))
+      .Then(Press({}, VK_RETURN))
+      .Then(WaitStep([&] { return pressed == 1; }))
+      .Then(Press({}, VK_SPACE))
+      .Then(WaitStep([&] { return pressed == 2; }))
+      .Then(Press({}, VK_TAB))
+      .Then(WaitStep([&] { return GetFocus() == form.edit->Handle(); }))
+      .Then(Press({}, VK_RETURN))
+      .Then([&] { return !form.Visible(); });  // else the driver closes it in the end
+  steps.Start();
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  steps.WaitFinished();
+  EXPECT_FALSE(steps.TimedOut());
+  EXPECT_EQ(pressed, 2);
+}
+
+// Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp turn the pages round, with the page
+// control and with tabs over a notebook, and Tab reaches the tabs.
+TEST(Form, CtrlTabAndCtrlPageKeysTurnThePagesAndTabReachesTheTabs) {
+  for (const bool pageControl : {true, false}) {
+    SCOPED_TRACE(pageControl ? "page control" : "tabs over a notebook");
+    TForm form(nullptr, bsDialog);
+    form.SetClientSize(300, 220);
+    TTabControl* tabs = nullptr;
+    std::function<int()> shown;
+    std::vector<TEdit*> edits;
+    if (pageControl) {
+      auto* pages = new TPageControl(&form, &form, 8, 8, 284, 160);
+      for (const char* caption : {"One", "Two", "Three"})
+        edits.push_back(new TEdit(&form, pages->AddPage(caption), 10, 10, 120, 22));
+      tabs = pages;
+      shown = [pages] { return pages->PageIndex(); };
+    } else {
+      tabs = new TTabControl(&form, &form, 8, 8, 284, 160);
+      const RECT inside = tabs->DisplayRect();
+      auto* book = new TNotebook(&form, &form, 8 + inside.left, 8 + inside.top,
+                                 inside.right - inside.left, inside.bottom - inside.top);
+      for (const char* caption : {"One", "Two", "Three"}) {
+        tabs->AddTab(caption);
+        edits.push_back(new TEdit(&form, book->AddPage(), 10, 10, 120, 22));
+      }
+      tabs->OnChange = [tabs, book](TComponent*) { book->SetPageIndex(tabs->TabIndex()); };
+      shown = [book] { return book->PageIndex(); };
+    }
+    auto* ok = new TButton(&form, &form, "OK", 110, 180, 75, 25);
+    form.ActiveControl = edits[0];
+    form.FinishCreate();
+    form.Show();
+    SetForegroundWindow(form.Handle());
+    const struct {
+      std::vector<WORD> modifiers;
+      WORD key;
+      int page;
+    } turns[] = {{{VK_CONTROL}, VK_TAB, 1},          {{VK_CONTROL}, VK_NEXT, 2},
+                 {{VK_CONTROL}, VK_NEXT, 0},         {{VK_CONTROL, VK_SHIFT}, VK_TAB, 2},
+                 {{VK_CONTROL}, VK_PRIOR, 1}};
+    dialogtest::TDriver steps;
+    steps.Then(WaitStep([&] { return GetFocus() == edits[0]->Handle(); }));
+    for (const auto& turn : turns)
+      steps.Then(Press(turn.modifiers, turn.key)).Then(WaitStep([&, page = turn.page] {
+        return shown() == page && tabs->TabIndex() == page && GetFocus() == tabs->Handle();
+      }));
+    // From the tabs, Tab goes round the page shown and the form's button back to the tabs.
+    std::vector<HWND> reached;
+    for (int i = 0; i < 3; ++i)
+      steps.Then(Press({}, VK_TAB)).Then(WaitStep([&] {
+        if (GetFocus() == (reached.empty() ? tabs->Handle() : reached.back())) return false;
+        reached.push_back(GetFocus());
+        return true;
+      }));
+    steps.Start();
+    steps.WaitFinished();
+    EXPECT_FALSE(steps.TimedOut());
+    EXPECT_EQ(shown(), 1);
+    std::sort(reached.begin(), reached.end());
+    std::vector<HWND> cycle{edits[1]->Handle(), ok->Handle(), tabs->Handle()};
+    std::sort(cycle.begin(), cycle.end());
+    EXPECT_EQ(reached, cycle);
+  }
 }

@@ -229,7 +229,7 @@ TRichEdit::TRichEdit(TComponent* owner, TWindow* parent, int x, int y, int width
   LoadRichEditLibrary();
   CreateControl(parent, RICHEDIT_CLASSW,
                 WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL |
-                    ES_SAVESEL,
+                    ES_SAVESEL | ES_WANTRETURN,
                 WS_EX_CLIENTEDGE, x, y, width, height);
   Send(EM_SETEVENTMASK, 0, ENM_CHANGE);
   SetPlainText(true);
@@ -479,6 +479,22 @@ int64_t FormatRichRange(HWND edit, HDC dc, const RECT& pageTwips, const RECT& re
 }
 
 LRESULT TRichEdit::WndProc(UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_KEYDOWN && w == VK_RETURN && !ReadOnly() &&
+      (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0)) {
+    // Shift+Enter and Ctrl+Enter start a new line too, as Enter does: the control would put a
+    // soft break (saved as a blank) or, in a form, nothing at all.
+    Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"\r"));
+    return 0;
+  }
+  if (message == WM_GETDLGCODE && ReadOnly()) {
+    // Enter and Tab are typed only where text can be: in a text that is only read they are the
+    // form's, for its buttons and the focus, as in a dialog's read-only box.
+    LRESULT code = DefaultProc(message, w, l) & ~static_cast<LRESULT>(DLGC_WANTTAB);
+    const auto* msg = reinterpret_cast<const MSG*>(l);
+    if (msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_TAB))
+      code &= ~static_cast<LRESULT>(DLGC_WANTMESSAGE);
+    return code;
+  }
   if (message == CN_COMMAND && HIWORD(w) == EN_CHANGE) {
     if (OnChange) OnChange(this);
     return 0;

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "framework/Text.h"
 
 TNotebook::TNotebook(TComponent* owner, TWindow* parent, int x, int y, int width, int height)
@@ -65,6 +67,18 @@ int TTabControl::TabIndex() const {
 
 void TTabControl::SetTabIndex(int index) {
   ::SendMessageW(Handle(), TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+int TTabControl::TabCount() const {
+  return static_cast<int>(::SendMessageW(Handle(), TCM_GETITEMCOUNT, 0, 0));
+}
+
+void TTabControl::SelectNextTab(bool forward) {
+  const int count = TabCount();
+  if (count < 2) return;
+  const int index = std::max(TabIndex(), 0);
+  SetTabIndex((index + (forward ? 1 : count - 1)) % count);
+  TabChanged();
 }
 
 RECT TTabControl::DisplayRect() const {

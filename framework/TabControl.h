@@ -36,6 +36,10 @@ class TTabControl : public TWindow {
   int TabIndex() const;
   // Chooses a tab without a change event.
   void SetTabIndex(int index);
+  int TabCount() const;
+  // Chooses the next (or previous) tab, round the row, as a click on it would: the change
+  // follows.
+  void SelectNextTab(bool forward);
   // The part inside the tabs and frame, in the control's client coordinates.
   RECT DisplayRect() const;
   TNotifyEvent OnChange;

@@ -338,6 +338,9 @@ void TAboutBox::SetPageIndex(int page) {
   for (int i = 0; i < 3; ++i) pages_[i]->SetVisible(i == page);
   // The credits run only on the title page.
   ScrollTimer->SetEnabled(page == 0);
+  // Escape answers as the page's own button: back to the title page, and from there closed.
+  TButton* pageButtons[] = {btnOk, btnInfoDone, btnUclose};
+  pageButtons[page]->SetCancel(true);
   switch (page) {
     case 0:
       SetCaption("About");
@@ -352,6 +355,7 @@ void TAboutBox::SetPageIndex(int page) {
     case 2:
       SetCaption("About the User's Guide");
       ShowGuidePage();
+      btnUclose->SetFocus();
       break;
   }
 }

@@ -14,6 +14,7 @@
 #include "online/ReadMeForm.h"
 #include "online/RichView.h"
 #include "online/tests/LoopbackServer.h"
+#include "tests/MouseInput.h"
 #include "tests/PrintedPages.h"
 #include "viewers/ViewerHost.h"
 #include "viewers/print/PrintingForm.h"
@@ -101,6 +102,44 @@ TEST_F(AboutBoxTest, PagesAndCloseQuery) {
   EXPECT_EQ(box_->ScrollTimer->Interval(), 120u);
   EXPECT_FALSE(box_->MinusButton->Enabled());
   EXPECT_TRUE(box_->PlusButton->Enabled());
+}
+
+// By keyboard alone: Enter presses the focused button on every page, and each page leaves a
+// button focused.
+TEST_F(AboutBoxTest, EveryPageAnswersTheKeyboard) {
+  auto press = [](std::vector<WORD> modifiers, WORD key) {
+    return [=] {
+      testsupport::KeyChord(modifiers, key);
+      return true;
+    };
+  };
+  auto focusIs = [](TWindow* w) { return testsupport::WaitStep([w] { return GetFocus() == w->Handle(); }); };
+  TAboutBox& box = *box_;
+  dialogtest::TDriver steps;
+  steps.Then(focusIs(box.btnOk))
+      .Then(press({VK_SHIFT}, VK_TAB))
+      .Then(focusIs(box.btnGuide))
+      .Then(press({}, VK_RETURN))
+      .Then(focusIs(box.btnUclose))
+      .Then(press({VK_SHIFT}, VK_TAB))
+      .Then(focusIs(box.btnUpdate))
+      .Then(press({}, VK_TAB))
+      .Then(focusIs(box.btnUclose))
+      .Then(press({}, VK_RETURN))
+      .Then(focusIs(box.btnOk))
+      .Then(press({VK_SHIFT}, VK_TAB))
+      .Then(focusIs(box.btnGuide))
+      .Then(press({}, VK_RETURN))
+      .Then(focusIs(box.btnUclose))
+      .Then(press({}, VK_ESCAPE))  // back to the title page
+      .Then(focusIs(box.btnOk))
+      .Then(press({}, VK_RETURN))
+      .Then([&] { return !box.Visible(); });  // else the driver closes it in the end
+  steps.Start();
+  EXPECT_EQ(box.ShowModal(), mrOk);
+  steps.WaitFinished();
+  EXPECT_FALSE(steps.TimedOut());
+  EXPECT_EQ(box.PageIndex(), 0);
 }
 
 TEST_F(AboutBoxTest, VersionCheckNewerSameAndInvalid) {

@@ -414,3 +414,68 @@ TEST(Inspector, ACaseOnlyRenameHappensAndTheStatusBarShowsTheNameOnDisk) {
   dialogtest::Pump();
   delete main;
 }
+
+// With the real mouse and keys: "Delete" from the popup is a question (the shell's, as for the
+// program's window); after the answer No the inspector is in front again with the focus where it
+// was, so the next key moves its own selection and not the main window's.
+TEST(Inspector, AfterAQuestionIsAnsweredTheInspectorHasTheKeys) {
+  const fs::path dir = PictureFolder();
+  TViewerForm* main = MainWindowAt(dir);
+  TForm* const program = Application.MainForm;
+  Application.MainForm = main;
+  main->Orvex_FileList1->SetItemIndex(0);
+  TInspectorForm* f = InspectorInFront(main, dir);
+  ASSERT_NE(f, nullptr);
+  dialogtest::PumpUntil([&] { return f->Shown == 0 && !f->Busy; });
+  f->ListBox->SetFocus();
+  const RECT first = f->ListBox->ItemRect(0);
+  const POINT onFirst = f->ListBox->ClientToScreen({first.left + 10, first.top + 10});
+  auto noButton = [] {
+    HWND box = dialogtest::FindForm("Confirm file deletion");
+    HWND no = box ? dialogtest::FindChild(box, L"Button", "&No") : nullptr;
+    return no ? testsupport::CentreOf(no) : POINT{0, 0};
+  };
+  dialogtest::TDriver d;
+  d.Then(testsupport::MoveStep(onFirst))
+      .Then([] {
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_MOUSE;
+        in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+        in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+        SendInput(2, in, sizeof in[0]);
+        return true;
+      })
+      .Then(testsupport::WaitStep([] { return MenuItemCentre(L"&Delete").x != 0; }))
+      .Then(testsupport::MoveStep([] { return MenuItemCentre(L"&Delete"); }))
+      .Then(testsupport::LeftStep(true))
+      .Then(testsupport::LeftStep(false))
+      .Then(testsupport::WaitStep([&] { return noButton().x != 0; }))
+      .Then(testsupport::MoveStep(noButton))
+      .Then(testsupport::LeftStep(true))
+      .Then(testsupport::LeftStep(false))
+      .Then(testsupport::WaitStep([&] {
+        return !dialogtest::FindForm("Confirm file deletion") &&
+               GetForegroundWindow() == f->Handle() && GetFocus() == f->ListBox->Handle();
+      }))
+      .Then([] {
+        testsupport::KeyStroke(VK_RIGHT);
+        return true;
+      })
+      .Then(testsupport::WaitStep([&] { return f->Shown == 1 && !f->Busy; }));
+  d.Start();
+  d.WaitFinished();
+  dialogtest::Pump();
+  EXPECT_FALSE(d.TimedOut());
+  EXPECT_EQ(GetForegroundWindow(), f->Handle());
+  EXPECT_EQ(GetActiveWindow(), f->Handle());
+  EXPECT_EQ(GetFocus(), f->ListBox->Handle());
+  EXPECT_EQ(f->ListBox->ItemIndex(), 1);
+  EXPECT_EQ(f->Shown, 1);
+  EXPECT_EQ(main->Orvex_FileList1->ItemIndex(), 0);
+  EXPECT_TRUE(fs::exists(dir / "a pal8.bmp"));
+  EXPECT_FALSE(f->Changed);
+  Application.MainForm = program;
+  f->Close();
+  dialogtest::Pump();
+  delete main;
+}

@@ -44,6 +44,18 @@ inline void Key(TWindow* w, WORD key, bool shift = false, bool ctrl = false) {
   Key(w->Handle(), key, shift, ctrl);
 }
 
+// The program's end, whether or not its main window's close ended it: its windows go, and the
+// quit that such a close left in the queue is taken back, so that the tests after this one
+// still have a message loop.
+inline void EndProgram() {
+  Application.DestroyComponents();
+  Application.MainForm = nullptr;
+  MSG quit;
+  while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+  Application.Terminated = false;
+}
+
 template <class T>
 T* FindFormOf() {
   for (TForm* f : Screen.Forms)

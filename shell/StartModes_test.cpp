@@ -6,11 +6,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "framework/Text.h"
+#include "resources/uResStrings.h"
+#include "tests/MouseInput.h"
 #include "tests/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -54,24 +57,29 @@ BOOL CALLBACK AddChildText(HWND child, LPARAM l) {
   return TRUE;
 }
 
+// The program in a scratch folder of its own (so its settings and database are its own there),
+// with a picture beside it.
+fs::path ProgramCopyIn(const std::string& scratch) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  fs::path dir = testsupport::ScratchDir(scratch);
+  fs::path copy = dir / "Tavishore32.exe";
+  fs::copy_file(fs::path(self).parent_path() / "Tavishore32.exe", copy);
+  fs::copy_file(testsupport::TestData("gif/flag_fr.gif"), dir / "flag fr.gif");
+  return copy;
+}
+
 fs::path ProgramCopy() {
-  static fs::path copy;
-  if (copy.empty()) {
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    fs::path dir = testsupport::ScratchDir("startmodes");
-    copy = dir / "Tavishore32.exe";
-    fs::copy_file(fs::path(self).parent_path() / "Tavishore32.exe", copy);
-    fs::copy_file(testsupport::TestData("gif/flag_fr.gif"), dir / "flag fr.gif");
-  }
+  static fs::path copy = ProgramCopyIn("startmodes");
   return copy;
 }
 
 struct Program {
   PROCESS_INFORMATION pi{};
   bool started = false;
-  explicit Program(const std::string& arguments, int show = SW_SHOWNORMAL) {
-    fs::path exe = ProgramCopy();
+  explicit Program(const std::string& arguments, int show = SW_SHOWNORMAL,
+                   const fs::path& program = {}) {
+    const fs::path exe = program.empty() ? ProgramCopy() : program;
     std::wstring line = L"\"" + exe.wstring() + L"\"";
     if (!arguments.empty()) line += L" " + Utf8ToWide(arguments);
     STARTUPINFOW si{};
@@ -145,13 +153,60 @@ struct Program {
 bool IsPictureWindow(const Win& w, const wchar_t* caption) {
   return w.visible && w.cls == L"TavisForm" && w.caption == caption;
 }
+
+// The texts of a window's children, each after " | " (a message box: its text and buttons).
+std::string ChildTexts(HWND window) {
+  std::wstring text;
+  EnumChildWindows(window, &AddChildText, reinterpret_cast<LPARAM>(&text));
+  return WideToUtf8(text);
+}
+
+// A box of another program answered as the user does: Enter once it is in front; true once the
+// box has gone.
+bool AnswerWithEnter(HWND box) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (GetForegroundWindow() != box) {
+    if (!IsWindow(box) || std::chrono::steady_clock::now() > end) return false;
+    Sleep(50);
+  }
+  testsupport::KeyStroke(VK_RETURN);
+  while (IsWindow(box) && IsWindowVisible(box)) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    Sleep(50);
+  }
+  return true;
+}
 }  // namespace
 
-TEST(StartModes, AMissingFileOpensNothingAndTheProgramEnds) {
-  Program p("\"no such picture.gif\"");
-  ASSERT_TRUE(p.started);
-  EXPECT_TRUE(p.Ends(120000)) << p.Shown();
-  EXPECT_EQ(p.ExitCode(), 0u);
+// A file named on the command line that is not there: the program says so, with the name, and
+// ends once the message is answered. A folder or a switch it does not know opens nothing and
+// ends it without a word.
+TEST(StartModes, AMissingFileIsNamedBeforeTheProgramEnds) {
+  const std::string gone = (ProgramCopy().parent_path() / "gone" / "no such.jpg").string();
+  const struct {
+    std::string argument, named;
+  } cases[] = {{"\"no such picture.gif\"", "no such picture.gif"},
+               {"\"" + gone + "\"", gone},
+               {"\"" + ProgramCopy().parent_path().string() + "\"", ""},
+               {"/x", ""}};
+  for (const auto& c : cases) {
+    Program p(c.argument);
+    ASSERT_TRUE(p.started);
+    HWND box = p.WaitFor([](const Win& w) { return w.visible && w.cls == L"TavisForm"; });
+    if (c.named.empty()) {
+      EXPECT_EQ(box, nullptr) << c.argument << ": " << p.Shown();
+    } else {
+      ASSERT_NE(box, nullptr) << c.argument;
+      const std::string text = ChildTexts(box);
+      wchar_t caption[64] = {};
+      GetWindowTextW(box, caption, 64);
+      EXPECT_STREQ(caption, L"Error");
+      EXPECT_NE(text.find("\"" + c.named + "\""), std::string::npos) << text;
+      EXPECT_TRUE(AnswerWithEnter(box)) << c.argument;
+    }
+    EXPECT_TRUE(p.Ends(120000)) << c.argument << ": " << p.Shown();
+    EXPECT_EQ(p.ExitCode(), 0u) << c.argument;
+  }
 }
 
 TEST(StartModes, AFileOpensInItsWindowAndTheProgramEndsWithIt) {
@@ -226,4 +281,54 @@ TEST(StartModes, AMinimisedStartShowsNoSplash) {
   for (const auto& w : p.Windows()) EXPECT_FALSE(w.visible && w.IsSplash());
   PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_TRUE(p.Ends(120000)) << p.Shown();
+}
+
+// Two copies of the program at once: the second finds the thumbnail database held by the first,
+// says so once and goes on without thumbnails; its end leaves the stored thumbnail view as it
+// was, and the first copy keeps working with its database.
+TEST(StartModes, ASecondCopySaysOnceThatTheThumbnailDatabaseIsInUse) {
+  const fs::path exe = ProgramCopyIn("startmodes_two");
+  const fs::path dir = exe.parent_path();
+  const fs::path ini = dir / "Tavishore32.ini", index = dir / "Tavishore32.th0";
+  {
+    // Thumbnails shown at the start, in the folder with the picture; no welcome.
+    std::ofstream out(ini, std::ios::binary);
+    out << "[Tavishore 32]\r\nVersion=" << LoadResString(sVersionText) << "\r\n[Directory]\r\n"
+        << "Thumbnails=1\r\nLast=" << dir.string() << "\r\n";
+  }
+  auto mainWindow = [](const Win& w) {
+    return w.visible && w.cls == L"TavisForm" && w.caption.rfind(L"Tavishore 32", 0) == 0;
+  };
+  auto warning = [](const Win& w) { return w.visible && w.caption == L"Warning"; };
+  auto storedView = [&] {
+    return GetPrivateProfileIntW(L"Directory", L"Thumbnails", -1, ini.wstring().c_str());
+  };
+  Program first("", SW_SHOWNORMAL, exe);
+  ASSERT_TRUE(first.started);
+  HWND main1 = first.WaitFor(mainWindow);
+  ASSERT_NE(main1, nullptr);
+  ASSERT_TRUE(fs::exists(index));
+
+  Program second("", SW_SHOWNORMAL, exe);
+  ASSERT_TRUE(second.started);
+  HWND box = second.WaitFor(warning);
+  ASSERT_NE(box, nullptr) << second.Shown();
+  const std::string text = ChildTexts(box);
+  EXPECT_NE(text.find("in use by another copy of Tavishore 32"), std::string::npos) << text;
+  EXPECT_NE(text.find(index.string()), std::string::npos) << text;
+  EXPECT_TRUE(AnswerWithEnter(box));
+  // Once: the window's timer goes on (a tick a second) without saying it again.
+  EXPECT_EQ(second.WaitFor(warning, 4000), nullptr) << second.Shown();
+  HWND main2 = second.WaitFor(mainWindow);
+  ASSERT_NE(main2, nullptr);
+  PostMessageW(main2, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(second.Ends(120000)) << second.Shown();
+  EXPECT_EQ(storedView(), 1);
+
+  // The first copy kept its database: the picture's thumbnail is in it when that copy ends.
+  EXPECT_FALSE(first.Ends(0));
+  PostMessageW(main1, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(first.EndsAnsweringTheWelcome(120000)) << first.Shown();
+  EXPECT_EQ(storedView(), 1);
+  EXPECT_GE(fs::file_size(index), 2u * 347u);
 }

@@ -26,6 +26,8 @@
 
 namespace fs = std::filesystem;
 
+using testsupport::tSmallDrive;
+
 namespace {
 
 // The error box: its text kept, the screen kept as the user sees it, clicked away with the mouse.

@@ -282,8 +282,12 @@ void TViewerForm::CreateMenus() {
     Show();
   };
   TrayPopupMenu->Add("e&Xit")->OnClick = [this](TComponent*) {
+    const bool inTray = TrayIcon->Active();
     TrayIcon->SetActive(false);
+    Hold();
     Close();
+    // A close that a window's unsaved work stopped leaves the program in the tray.
+    if (Unhold() && !Closing) TrayIcon->SetActive(inTray);
   };
   TrayIcon->OnDblClick = [restore](TComponent*) { restore->OnClick(restore); };
 }

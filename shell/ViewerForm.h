@@ -92,6 +92,9 @@ class TViewerForm : public TForm, public tViewerSettings {
   std::string ChangedFolder;
   // The thumbnail database (first window, browsing only); its master switch follows btnMaster.
   std::unique_ptr<tThumbnails> Thumbnails;
+  // The database's file that another copy of the program held at the start, until the timer
+  // has said so ('' when none).
+  std::string ThumbnailsInUse;
   // The file list's side of the folder's view, and the view (browsing windows). Shared with a
   // thumbnail step that is running: one let go meanwhile goes once that step has unwound.
   std::shared_ptr<tThumbListHost> ThumbLink;
@@ -211,8 +214,8 @@ class TViewerForm : public TForm, public tViewerSettings {
   // Moves the settings and the state of the controls between the window and the INI file;
   // false when a save could not be written.
   bool LoadSaveSettings(bool load);
-  // Refused while the tray icon keeps the program (it is minimised instead) and while a
-  // thumbnail pass runs.
+  // Refused while the tray icon keeps the program (it is minimised instead), while a
+  // thumbnail pass runs, and when a window that would go too keeps its unsaved work.
   bool CloseQuery() override;
 
  protected:
@@ -236,6 +239,9 @@ class TViewerForm : public TForm, public tViewerSettings {
   void DroppedFiles(HDROP drop);
   void Timer1Timer();
   bool IsFirst() const;
+  // Each window that goes with this one (all of them when the program ends with it) and holds
+  // unsaved work asks its question in turn; false at the first that keeps its work.
+  bool UnsavedWorkLetGo();
 
   void CreateThumbnailPipeline();
   void OpenThumbnailDatabase();

@@ -139,6 +139,9 @@ void TViewerForm::FileListKeyDown(WORD& key, TShiftState shift) {
       DecideAllTagged(*this);
       popupClick(filePopup->FindItemByTag(11));
       break;
+    case VK_F10:  // Shift+F10 is the menu key's other hand
+      if ((shift & (ssShift | ssCtrl | ssAlt)) != ssShift) break;
+      [[fallthrough]];
     case VK_APPS:
       key = 0;
       ShowFilePopup();

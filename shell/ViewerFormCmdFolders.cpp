@@ -202,6 +202,9 @@ void TViewerForm::FolderListKeyDown(WORD& key, TShiftState shift) {
       key = 0;
       FolderCommand(*this, 4);
       break;
+    case VK_F10:  // Shift+F10 is the menu key's other hand
+      if ((shift & (ssShift | ssCtrl | ssAlt)) != ssShift) break;
+      [[fallthrough]];
     case VK_APPS:
       key = 0;
       ShowFolderPopup();

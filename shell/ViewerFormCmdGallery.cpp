@@ -4,6 +4,8 @@
 
 #include "foundation/SoundMessageDialog.h"
 #include "foundation/cFileCtlDriveCombo.h"
+#include "foundation/uFormat.h"
+#include "foundation/uPlatform.h"
 #include "framework/Text.h"
 #include "online/AboutBox.h"
 #include "resources/uResStrings.h"
@@ -42,7 +44,14 @@ void TViewerForm::ShowGallery() {
   host.CenterPrint = &s.GalleryCenterPrint;
   host.Orientation = &s.GalleryOrientation;
   host.OpenPicture = [](const std::string& path) {
-    if (ViewerForm) ViewerForm->OpenFileByType(path);
+    if (!ViewerForm) return;
+    // The database outlives the files it shows: one renamed or deleted since is told of.
+    if (Platform().ItemAttributes(path) == kNoFileAttributes) {
+      SoundMessageDlg(Format("The file\r\"%s\"\rcannot be found.", {path}), mtError,
+                      MsgDlgButtons({mbOK}), ViewerForm->MessageSounds, 0);
+      return;
+    }
+    ViewerForm->OpenFileByType(path);
   };
   host.ShowFileInViewerForm = [](const std::string& path) {
     if (ViewerForm) ViewerForm->ShowFileInViewerForm(path);

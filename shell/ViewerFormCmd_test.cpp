@@ -21,8 +21,10 @@
 #include "framework/Application.h"
 #include "framework/Clipboard.h"
 #include "framework/DragDrop.h"
+#include "framework/RadioButton.h"
 #include "framework/ListView.h"
 #include "online/AboutBox.h"
+#include "shell/BatchRenameDialog.h"
 #include "shell/InspectorForm.h"
 #include "shell/SelectFolderDialog.h"
 #include "shell/ViewerForm.h"
@@ -33,6 +35,7 @@
 #include "shell/ScratchSettings_test.h"
 #include "tests/MouseInput.h"
 #include "tests/TestSupport.h"
+#include "tests/UnixTools.h"
 #include "tests/WineDrives.h"
 #include "viewers/hex/HexWindow.h"
 #include "viewers/picture/PictureWindow.h"
@@ -1773,6 +1776,39 @@ TEST(ViewerFormCommands, NamesWithPathPartsAreRefusedWhereverANameIsTypedInPlace
   }
 }
 
+// Shift+F10 opens the menus of the file and folder lists as the menu key does, and Enter on the
+// focused Options button opens the options.
+TEST(ViewerFormCommands, ShiftF10OpensTheListMenusAndEnterPressesTheFocusedButton) {
+  const fs::path dir = MakeScratch("cmd_keys", {"a.txt"});
+  Window w(dir);
+  w.Select("a.txt");
+  std::vector<bool> menus;
+  bool options = false;
+  dialogtest::TDriver d;
+  for (TWindow* list : {static_cast<TWindow*>(&w.Files()), static_cast<TWindow*>(&w.Dirs())})
+    d.Then(Once([list] {
+       list->SetFocus();
+       testsupport::KeyStrokeWith(VK_SHIFT, VK_F10);
+     }))
+        .Then(WaitStep([&] { return MenuUp(); }))
+        .Then(Once([&] {
+          menus.push_back(MenuUp());
+          testsupport::KeyStroke(VK_ESCAPE);
+        }))
+        .Then(WaitStep([] { return !MenuUp(); }));
+  d.Then(Once([&] {
+     w.form->btnOptions->SetFocus();
+     testsupport::KeyStroke(VK_RETURN);
+   }))
+      .Then(WaitStep([&] { return (options = dialogtest::FindForm("Tavishore 32 Options") != nullptr); }))
+      .Then(Once([] {
+        if (HWND box = dialogtest::FindForm("Tavishore 32 Options")) PostMessageW(box, WM_CLOSE, 0, 0);
+      }));
+  RunSteps(d);
+  EXPECT_EQ(menus, (std::vector<bool>{true, true}));
+  EXPECT_TRUE(options);
+}
+
 // A new name that differs from the old in case alone, typed in place with the real keys for a
 // file in the file list, for a folder below the shown one and for the shown folder itself: the
 // folder lists the new name, case and all, and so do the lists, with nothing said.
@@ -1843,6 +1879,171 @@ TEST(ViewerFormCommands, ACaseOnlyRenameHappensWhereverANameIsTypedInPlace) {
     EXPECT_EQ(w.Files().Directory(), (root / "IN").string());
     EXPECT_EQ(w.Files().Count(), 2);
   }
+}
+
+// A folder of a disk that tells case apart (a Linux folder under Wine) holding files and folders
+// whose names differ in case alone: renaming one to the other's name, or to the name in a third
+// case, typed in place or by batch rename to lower case with the real keys and mouse, is refused
+// as a taken name, and the disk holds each item under its own name and nothing else.
+TEST(ViewerFormCommands, ACaseOnlyRenameOntoAnotherItemLeavesBothAsTheyWere) {
+  const fs::path dir = testsupport::ScratchDir("cmd_case_clash") / "in";
+  fs::create_directories(dir / "Pics");
+  CopyPicture(dir / "CaseA.bmp");
+  // Wine finds a name whatever its case: the second of each pair is made on the Unix side.
+  const std::string unixDir = testsupport::UnixFileName(dir);
+  ASSERT_FALSE(unixDir.empty()) << "the second names are made by Debian's shell";
+  testsupport::RunUnixForResult(
+      "/bin/sh",
+      {"-c", "cp '" + unixDir + "/CaseA.bmp' '" + unixDir + "/casea.bmp' && mkdir '" + unixDir +
+                 "/pics' && echo >'" + unixDir + "/../made'"},
+      dir.parent_path() / "made");
+  const std::set<std::string> both{"CaseA.bmp", "casea.bmp", "Pics", "pics"};
+  ASSERT_EQ(Names(dir), both);
+  Window w(dir);
+  ASSERT_EQ(w.Files().Count(), 2);
+  const auto fileRow = [&](const char* name) {
+    for (int i = 0; i < w.Files().Count(); ++i)
+      if (w.Files().GetItemName(i) == name) return i;
+    return -1;
+  };
+  const auto folderRow = [&](const char* name) {
+    for (int i = 0; i < w.Dirs().Count(); ++i)
+      if (w.Dirs().String(i) == name) return i;
+    return -1;
+  };
+  const struct {
+    const char* what;
+    bool folder;
+    const char* from;
+    const wchar_t* typed;
+  } renames[] = {
+      {"file onto the other's name", false, "CaseA.bmp", L"casea.bmp"},
+      {"file onto a third case", false, "CaseA.bmp", L"CASEA.BMP"},
+      {"folder onto the other's name", true, "Pics", L"pics"},
+  };
+  for (const auto& r : renames) {
+    SCOPED_TRACE(r.what);
+    SetForegroundWindow(w.form->Handle());
+    if (r.folder) {
+      ASSERT_GE(folderRow(r.from), 0);
+      w.Dirs().SetItemIndex(folderRow(r.from));
+      w.Dirs().SetFocus();
+    } else {
+      ASSERT_GE(fileRow(r.from), 0);
+      w.Files().SetItemIndex(fileRow(r.from));
+      w.Files().SetFocus();
+    }
+    std::string said;
+    dialogtest::TDriver d;
+    RefusedRenameSteps(
+        d, [] { testsupport::KeyStroke(VK_F2); }, r.from, r.typed, said, "rename-case-clash");
+    RunSteps(d);
+    EXPECT_NE(said.find("I can't rename"), std::string::npos) << said;
+    EXPECT_EQ(Names(dir), both);
+  }
+  {
+    SCOPED_TRACE("batch rename to lower case");
+    SetForegroundWindow(w.form->Handle());
+    w.Files().SetItemIndex(0);
+    w.Files().SetFocus();
+    const auto dialog = [] {
+      auto* f = FindFormOf<TdlgBatchRename>();
+      return f && f->Visible() ? f : nullptr;
+    };
+    // Whatever the renames that failed are told with is closed as a user closes it.
+    const auto message = [] {
+      for (const char* caption : {"Error", "Warning", "Information"})
+        if (HWND box = dialogtest::FindForm(caption)) return box;
+      return HWND{};
+    };
+    auto pressed = std::make_shared<HWND>();
+    dialogtest::TDriver d;
+    d.Then(Once([] { testsupport::KeyStroke(VK_SPACE); }))
+        .Then(WaitStep([&] { return w.Files().TaggedCount() == 1; }))
+        .Then(Once([] { testsupport::KeyStroke(VK_SPACE); }))
+        .Then(WaitStep([&] { return w.Files().TaggedCount() == 2; }))
+        .Then(Once([] { testsupport::KeyStroke(VK_HOME); }))
+        .Then(WaitStep([&] { return w.Files().ItemIndex() == 0; }))
+        .Then(Once([] { testsupport::KeyStroke(VK_F2); }))
+        .Then(WaitStep([&] { return dialog() != nullptr; }))
+        .Then(MoveStep([&] { return testsupport::CentreOf(dialog()->rbLower->Handle()); }))
+        .Then(LeftStep(true))
+        .Then(LeftStep(false))
+        .Then(WaitStep([&] { return dialog()->rbLower->Checked(); }))
+        .Then(MoveStep([&] { return testsupport::CentreOf(dialog()->btnOK->Handle()); }))
+        .Then(LeftStep(true))
+        .Then(LeftStep(false))
+        .Then(WaitStep([&] {
+          HWND box = message();
+          if (box && box != *pressed && GetForegroundWindow() == box) {
+            *pressed = box;
+            testsupport::KeyStroke(VK_RETURN);
+          }
+          return !dialog() && !message();
+        }));
+    RunSteps(d);
+    EXPECT_EQ(Names(dir), both);
+  }
+}
+
+// A picture with a thumbnail, renamed outside the program once its folder is left: the gallery
+// still shows it, and a double-click of the real mouse on it says that its file cannot be found,
+// with the path, and opens nothing.
+TEST(ViewerFormCommands, AGalleryPictureWhoseFileIsGoneIsToldOf) {
+  // A database of the test's own, so that its two pictures are the gallery's first page.
+  const std::string settings = SettingsProgramFile;
+  struct tRestore {
+    const std::string& was;
+    ~tRestore() { SettingsProgramFile = was; }
+  } restore{settings};
+  testsettings::UseScratchSettings("cmd_gallery_gone");
+  const fs::path dir = testsupport::ScratchDir("cmd_gallery_gone_pics");
+  fs::copy_file(testsupport::TestData("gif/flag_fr.gif"), dir / "kept.gif");
+  fs::copy_file(testsupport::TestData("png/basn2c08.png"), dir / "gone.png");
+  Window w(dir);
+  ASSERT_NE(w.form->Thumbnails, nullptr);
+  ASSERT_TRUE(dialogtest::PumpUntil(
+      [&] { return w.form->ThumbState() == 0 && w.Files().ThumbnailCount() == 2; }));
+  w.form->Orvex_DirList1->SetDirectory(MakeScratch("gallery_gone_elsewhere", {}).string());
+  dialogtest::Pump();
+  fs::rename(dir / "gone.png", dir / "renamed.png");
+  const std::string gone = (dir / "gone.png").string();
+
+  const auto gallery = []() -> TThumbWindowForm* {
+    auto* g = FindFormOf<TThumbWindowForm>();
+    return g && g->Visible() && !g->Building && g->ItemCount == 2 ? g : nullptr;
+  };
+  const auto goneRow = [&] {
+    for (int i = 0; gallery() && i < gallery()->ItemCount; ++i)
+      if (gallery()->ListView->ItemText(i, 0) == "gone.png") return i;
+    return -1;
+  };
+  std::string said;
+  dialogtest::TDriver d;
+  d.Then(MoveStep([&] { return testsupport::CentreOf(w.form->btnGallery->Handle()); }))
+      .Then(LeftStep(true))
+      .Then(LeftStep(false))
+      .Then(WaitStep([&] { return goneRow() >= 0; }))
+      .Then(MoveStep([&] {
+        const RECT r = gallery()->ListView->ItemRect(goneRow());
+        return gallery()->ListView->ClientToScreen(
+            {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+      }))
+      .Then(Once([] { testsupport::MouseDoubleClick(); }))
+      .Then(WaitStep([] { return dialogtest::FindForm("Error") != nullptr; }))
+      .Then(Once([&] {
+        HWND box = dialogtest::FindForm("Error");
+        if (!box) return;
+        said = ChildTexts(box);
+        dialogtest::Screenshot(box, "gallery-file-gone");
+        testsupport::KeyStroke(VK_RETURN);
+      }))
+      .Then(WaitStep([] { return dialogtest::FindForm("Error") == nullptr; }));
+  RunSteps(d);
+  EXPECT_NE(said.find(gone), std::string::npos) << said;
+  EXPECT_NE(said.find("cannot be found"), std::string::npos) << said;
+  EXPECT_EQ(FindFormOf<TPictureWindow>(), nullptr);
+  delete FindFormOf<TThumbWindowForm>();
 }
 
 // Delete sends a file to the recycle bin with nothing tagged; a click on another file and F2

@@ -122,6 +122,7 @@ class TViewerFormSettingsControls : public tPlainSettingsControls {
     form_.Orvex_FileList1->SetFileDetails(columns);
   }
   bool ShowsThumbnails() override { return form_.Orvex_FileList1->zThumb != 0; }
+  bool ThumbnailsPossible() override { return form_.ThumbView != nullptr; }
   bool MasterDown() override { return form_.btnMaster->Down(); }
   void SetMasterDown(bool down) override { form_.btnMaster->SetDown(down); }
   bool ButtonDown(char button) override {

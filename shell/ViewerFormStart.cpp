@@ -9,6 +9,7 @@
 #include "foundation/SoundMessageDialog.h"
 #include "foundation/uIdentity.h"
 #include "foundation/uFiles.h"
+#include "foundation/uFormat.h"
 #include "foundation/uPlatform.h"
 #include "foundation/uUtilWin.h"
 #include "framework/Application.h"
@@ -16,6 +17,7 @@
 #include "framework/Palette.h"
 #include "imaging/uGraphic.h"
 #include "shell/ViewerForm.h"
+#include "viewers/UnsavedWork.h"
 #include "viewers/picture/TwainDialog.h"
 #include "viewers/zip/ZipForm.h"
 #include "shell/uInstallWin.h"
@@ -39,6 +41,14 @@ std::string WithBackslash(const std::string& folder) { return AddBackslash(folde
 bool IsFile(const std::string& path) {
   const uint32_t a = Platform().ItemAttributes(path);
   return a != kNoFileAttributes && !(a & 16);
+}
+
+// A file to open that is not there at all (as after a double-click on a stale shortcut). An
+// argument that looks like a switch is one the program does not know: it opens nothing and
+// says nothing, as an empty file or a folder does.
+bool StartFileMissing(const std::string& name) {
+  return !name.empty() && name[0] != '/' && name[0] != '-' &&
+         Platform().ItemAttributes(name) == kNoFileAttributes;
 }
 
 std::string WithExtension(const std::string& path, const std::string& extension) {
@@ -164,8 +174,32 @@ bool TViewerForm::CloseQuery() {
     closeAfterPass_ = true;
     return false;
   }
-  if (!TForm::CloseQuery()) return false;
+  if (!TForm::CloseQuery() || !UnsavedWorkLetGo()) return false;
   Closing = true;
+  return true;
+}
+
+bool TViewerForm::UnsavedWorkLetGo() {
+  const bool programEnds = Application.MainForm == this;
+  auto goesWithThis = [this](const TComponent* c) {
+    for (c = c->Owner(); c; c = c->Owner())
+      if (c == this) return true;
+    return false;
+  };
+  // A copy: a question's answer may save, and a save may open or close windows.
+  const std::vector<TForm*> forms(Screen.Forms.begin(), Screen.Forms.end());
+  for (TForm* f : forms) {
+    if (f == this || std::find(Screen.Forms.begin(), Screen.Forms.end(), f) == Screen.Forms.end())
+      continue;
+    auto* work = dynamic_cast<tUnsavedWork*>(f);
+    if (!work || !work->HoldsUnsavedWork() || !(programEnds || goesWithThis(f))) continue;
+    // The question shows over the window it is about.
+    if (f->Visible()) {
+      if (IsIconic(f->Handle())) ShowWindow(f->Handle(), SW_RESTORE);
+      SetForegroundWindow(f->Handle());
+    }
+    if (!work->AskToDropUnsavedWork()) return false;
+  }
   return true;
 }
 
@@ -273,7 +307,12 @@ void TViewerForm::CommandLineAction() {
     case smOpenFile:
       OpenViewers = 0;
       // The argument that set the mode: a switch before or after the file does not hide it.
-      if (!StartFile.empty() && OpenFileByType(StartFile)) IncViewerCount();
+      // Nothing else would show: the user learns which file is gone before the program ends.
+      if (StartFileMissing(StartFile))
+        SoundMessageDlg(Format("Cannot find the file \"%s\".", {StartFile}), mtError,
+                        MsgDlgButtons({mbOK}), MessageSounds, 0);
+      else if (!StartFile.empty() && OpenFileByType(StartFile))
+        IncViewerCount();
       if (OpenViewers == 0) Post(WM_CLOSE_REQUEST);
       break;
     case smSaverSettings: {

@@ -195,6 +195,11 @@ void TViewerForm::CreateThumbnailPipeline() {
 void TViewerForm::OpenThumbnailDatabase() {
   try {
     Thumbnails = std::make_unique<tThumbnails>(ThumbnailFileName);
+  } catch (const EInOutError& e) {
+    // Another copy of the program works with it: this one goes on without and says why.
+    if (e.InUse) ThumbnailsInUse = e.Path;
+    Thumbnails.reset();
+    return;
   } catch (const std::exception&) {
     // No database (a read-only folder, a damaged file): the window browses without thumbnails.
     Thumbnails.reset();

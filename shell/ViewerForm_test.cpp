@@ -29,6 +29,7 @@
 #include "viewers/zip/ZipForm.h"
 #include "viewers/zip/ZipTestKit.h"
 #include "viewers/zip/uZipRows.h"
+#include "shell/MainWindowDriver_test.h"
 #include "shell/ScratchSettings_test.h"
 #include "tests/MouseInput.h"
 #include "tests/TestSupport.h"
@@ -194,16 +195,7 @@ TViewerForm* FirstWindow(const std::string& folder) {
   return form;
 }
 
-void EndProgram() {
-  Application.DestroyComponents();
-  Application.MainForm = nullptr;
-  // A program ended by closing its main window left its quit in the queue: taken back, so that
-  // the tests after this one still have a message loop.
-  MSG quit;
-  while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-  }
-  Application.Terminated = false;
-}
+using mainwindowtest::EndProgram;
 }  // namespace
 
 TEST(ViewerForm, TheFirstWindowIsTheBrowserWithItsFullLayout) {

@@ -188,7 +188,11 @@ std::string RefusedNameMessage(const std::string& name) {
 tTimerChoice ChooseTimerJob(tTimerState& s) {
   tTimerChoice c;
   if (s.Dragging || s.Minimised || !s.Active) return c;
-  if (s.Warning256Pending) {
+  if (s.ThumbnailsInUse) {
+    s.ThumbnailsInUse = false;
+    c.Job = tjThumbnailsInUse;
+    c.ShowBox = true;
+  } else if (s.Warning256Pending) {
     s.Warning256Pending = false;
     c.Job = tjWarning256;
     if (s.Warning256Colors < 5) {

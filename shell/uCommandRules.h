@@ -139,9 +139,11 @@ std::string ShownAfterFolderRename(const std::string& shown, const std::string& 
 std::string RefusedNameMessage(const std::string& name);
 
 // ---- The one-second timer: at most one message per tick, in this order.
-enum TTimerJob { tjNone, tjWarning256, tjWelcome, tjOldBuild };
+enum TTimerJob { tjNone, tjThumbnailsInUse, tjWarning256, tjWelcome, tjOldBuild };
 struct tTimerState {
   bool Dragging = false, Minimised = false, Active = true;
+  // The thumbnail database was held by another copy of the program at the start.
+  bool ThumbnailsInUse = false;
   bool Warning256Pending = false;
   int32_t Warning256Colors = 0;
   bool VersionChanged = false;

@@ -290,11 +290,12 @@ TEST(CommandRules, NamesTypedInPlace) {
 
 TEST(CommandRules, TimerTakesOneJobPerTickInOrder) {
   tTimerState s;
+  s.ThumbnailsInUse = true;
   s.Warning256Pending = true;
   s.VersionChanged = true;
   s.OldBuildReminderDue = true;
   s.Warning256Colors = 4;
-  const TTimerJob order[] = {tjWarning256, tjWelcome, tjOldBuild, tjNone};
+  const TTimerJob order[] = {tjThumbnailsInUse, tjWarning256, tjWelcome, tjOldBuild, tjNone};
   for (TTimerJob want : order) EXPECT_EQ(ChooseTimerJob(s).Job, want);
   EXPECT_EQ(s.Warning256Colors, 5);
 

@@ -157,7 +157,8 @@ void ThumbnailsAndButtonsStep(tPass& p) {
       if (std::string_view("BUESDH").find(c) != std::string_view::npos) p.Controls.ClickButton(c);
     }
   } else {
-    p.Ini.WriteBool("Directory", "Thumbnails", p.Controls.ShowsThumbnails());
+    if (p.Controls.ThumbnailsPossible())
+      p.Ini.WriteBool("Directory", "Thumbnails", p.Controls.ShowsThumbnails());
     p.Ini.WriteBool("Directory", "Thumbnail master switch", p.Controls.MasterDown());
     std::string buttons;
     if (p.Controls.ButtonDown('H')) buttons += 'H';

@@ -99,6 +99,9 @@ class tSettingsControls {
   virtual unsigned DetailColumns() = 0;
   virtual void SetDetailColumns(unsigned columns) = 0;
   virtual bool ShowsThumbnails() = 0;
+  // The file list can show thumbnails at all (a thumbnail database is open); without, its view
+  // says nothing of the user's choice, and the stored one stays.
+  virtual bool ThumbnailsPossible() = 0;
   virtual bool MasterDown() = 0;
   virtual void SetMasterDown(bool down) = 0;
   // Order and sort buttons by letter: 'F' forward, 'B' backward, 'N' name, 'U' unsorted,
@@ -125,6 +128,7 @@ class tPlainSettingsControls : public tSettingsControls {
   std::string Folder;
   unsigned Columns = 1 | 2 | 4 | 8;
   bool Thumbnails = false;
+  bool Possible = true;
   bool Master = true;
   // Forward and by name after creation.
   std::string Down = "FN";
@@ -147,6 +151,7 @@ class tPlainSettingsControls : public tSettingsControls {
   unsigned DetailColumns() override { return Columns; }
   void SetDetailColumns(unsigned columns) override { Columns = columns; }
   bool ShowsThumbnails() override { return Thumbnails; }
+  bool ThumbnailsPossible() override { return Possible; }
   bool MasterDown() override { return Master; }
   void SetMasterDown(bool down) override { Master = down; }
   // The order buttons (F, B) and the sort buttons (N, U, E, S, D) are each a group of which one

@@ -561,3 +561,16 @@ TEST(SaveOptions, CopyChangedElsewhereLeavesTheLiveRecord) {
 }
 
 }  // namespace
+
+// A window without a thumbnail database (another copy of the program holds it) shows names
+// only: that says nothing of the user's choice, which stays in the file as it was.
+TEST_F(SettingsTest, WithoutADatabaseTheStoredThumbnailViewStays) {
+  Write(Crlf("[Directory]\nThumbnails=1\n"));
+  tPlainSettingsControls c;
+  tViewerSettings s = Load(c);
+  EXPECT_TRUE(s.StartWithThumbnails);
+  c.Possible = false;
+  c.Thumbnails = false;
+  Save(s, c);
+  EXPECT_TRUE(TIniFile(Utf8(ini_)).ReadBool("Directory", "Thumbnails", false));
+}

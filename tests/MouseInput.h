@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,26 @@ inline void KeyStrokeWith(WORD modifier, WORD key) {
     in[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
   }
   SendInput(4, in, sizeof in[0]);
+}
+
+// A key pressed with any modifiers held, all given at once; an extended key (the keypad's
+// Enter) marked as the keyboard marks it.
+inline void KeyChord(const std::vector<WORD>& modifiers, WORD key, bool extended = false) {
+  std::vector<INPUT> in;
+  auto add = [&](WORD vk, DWORD flags) {
+    INPUT i{};
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = vk;
+    i.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    i.ki.dwFlags = flags;
+    in.push_back(i);
+  };
+  for (WORD m : modifiers) add(m, 0);
+  const DWORD ext = extended ? KEYEVENTF_EXTENDEDKEY : 0;
+  add(key, ext);
+  add(key, ext | KEYEVENTF_KEYUP);
+  for (auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m) add(*m, KEYEVENTF_KEYUP);
+  SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
 }
 
 // Characters typed as a keyboard gives them, whatever its layout.

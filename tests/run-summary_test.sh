@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test run's last line tells the truth: a session that failed (no sound, camera or printer)
 # with every test passed counts as a failure there, and is named on the line just above it; a
-# run that failed with no failure counted never reads "0 failed"; and scripts/test ends so.
+# run that failed with no failure counted never reads "0 failed"; a Windows test program that died
+# of an X error is named there as such; and scripts/test ends so.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tests/run-summary.sh"
@@ -31,6 +32,34 @@ check "programs not run" \
   "FAILED: printer session (no print job reached the printer)|5 passed, 1 failed, 0 skipped, 20 programs not run" \
   5 0 0 20 "$work/printer" 1
 check "a missing failures file" "8 passed, 2 failed, 0 skipped" 8 2 0 0 "$work/absent" 1 2>/dev/null
+
+# A Windows test program that dies of an X error, through tests/wine-run-tests.sh: "wine" here is a
+# stand-in that plays the test programs (one passes, one dies as Xlib ends a program).
+mkdir "$work/bin"
+cat >"$work/bin/wine" <<'STANDIN'
+#!/bin/sh
+echo "[==========] Running 2 tests from 1 test suite."
+case $1 in
+  *passes.exe)
+    echo "[==========] 2 tests from 1 test suite ran. (5 ms total)"
+    echo "[  PASSED  ] 2 tests." ;;
+  *dies.exe)
+    echo "X Error of failed request:  BadWindow (invalid Window parameter)"
+    echo "  Major opcode of failed request:  1 (X_CreateWindow)"
+    echo "  Resource id in failed request:  0x400008"
+    exit 1 ;;
+esac
+STANDIN
+chmod +x "$work/bin/wine"
+touch "$work/passes.exe" "$work/dies.exe"
+: >"$work/programs"
+PATH="$work/bin:$PATH" TAVIS_WINE_MODE_USED=1 TAVIS_WINE_MODE_WHY=test TAVIS_WINE_TOTALS="$work/totals" \
+  TAVIS_WINE_PROGRAM_FAILURES="$work/programs" \
+  "$root/tests/wine-run-tests.sh" "$work/passes.exe" "$work/dies.exe" >"$work/run.log" 2>&1
+read -r wp wf ws wn <"$work/totals"
+check "a program died of an X error" \
+  "FAILED: $work/dies.exe died of an X error (BadWindow (invalid Window parameter) in X_CreateWindow)|2 passed, 1 failed, 0 skipped" \
+  "$wp" "$wf" "$ws" "$wn" "$work/none" 1 "$work/programs"
 tail -n 3 "$root/scripts/test" | grep -q '^run_summary ' \
   || { echo "FAILED: scripts/test does not end with run_summary"; failed=1; }
 grep -q 'TAVIS_SESSION_FAILURES=' "$root/scripts/test" \

@@ -203,3 +203,27 @@ make_wine_prefix() {
   [ -f "$WINEPREFIX/system.reg" ] || { echo "wineboot made no Wine prefix" >&2; return 1; }
   echo "$kind" > "$WINEPREFIX/.tavis-ready"
 }
+
+# The program that keeps Wine's virtual desktop open for a whole session (tests/wine-session): a
+# program of Wine's own (64-bit, so never under qemu) that makes no window and waits for a line on
+# its input, which never comes. It joins the desktop as it starts, before it says "ready"; this
+# waits for that. Sets TAVIS_DESKTOP_KEEPER_PID (0 when none could start).
+start_desktop_keeper() {
+  local ready=""
+  coproc desktop_keeper {
+    exec "$TAVIS_WINE64_LOADER" 'C:\windows\system32\cmd.exe' /c "echo ready& set /p tavis_desktop_keeper=" 2>/dev/null
+  }
+  export TAVIS_DESKTOP_KEEPER_PID=${desktop_keeper_PID:-0}
+  [ "$TAVIS_DESKTOP_KEEPER_PID" != 0 ] && read -r -t 120 ready <&"${desktop_keeper[0]}"
+  case $ready in
+    ready*) ;;
+    *) echo "wine-session: the program that keeps the desktop open did not start" >&2 ;;
+  esac
+}
+
+stop_desktop_keeper() {
+  [ "${TAVIS_DESKTOP_KEEPER_PID:-0}" != 0 ] || return 0
+  kill "$TAVIS_DESKTOP_KEEPER_PID" 2>/dev/null
+  wait "$TAVIS_DESKTOP_KEEPER_PID" 2>/dev/null
+  TAVIS_DESKTOP_KEEPER_PID=0
+}

@@ -6,6 +6,10 @@
 # that expects its printer (TAVIS_PRINT_EXPECTED=1, tests/cups-session --expect-printer), a test
 # that skipped for want of a printer counts as failed: Wine did not see the session's printer.
 # A program may be named relative to the current folder.
+# A program that failed without its tests' own verdict (it ran no test, died of an X error, or
+# ended non-zero with every test passed) is named, with why, on a line "PROGRAM: why" of the file
+# $TAVIS_WINE_PROGRAM_FAILURES, for the run's summary (tests/run-summary.sh); it is counted in the
+# totals already.
 set -u
 TAVIS_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$TAVIS_ROOT/tests/wine-env.sh"
@@ -14,6 +18,18 @@ passed=0 failed=0 skipped=0 bad=0 notrun=0
 
 run_one() {
   (cd "$(dirname "$1")" && timeout 900 "$TAVIS_ROOT/tests/wine-exec" "$1" --gtest_color=no) >"$2" 2>&1
+}
+
+# The X error a program died of, as Xlib reported it: "BadWindow (invalid Window parameter) in
+# X_CreateWindow"; nothing when there was none.
+x_error() {
+  awk '/X Error of failed request:/ { sub(/^.*X Error of failed request: */, ""); e = $0; next }
+       e != "" && /Major opcode of failed request:/ { sub(/^[^(]*\(/, ""); sub(/\).*$/, ""); r = $0; exit }
+       END { if (e != "") print e (r != "" ? " in " r : "") }' "$1"
+}
+
+program_failed() {  # name, why
+  echo "$1: $2" >>"${TAVIS_WINE_PROGRAM_FAILURES:-/dev/null}"
 }
 
 for exe in "$@"; do
@@ -26,6 +42,7 @@ for exe in "$@"; do
     continue
   fi
   log=$(mktemp)
+  start=$SECONDS
   run_one "$exe" "$log"
   rc=$?
   if [ $rc != 0 ] && [ ! -s "$log" ]; then
@@ -40,8 +57,13 @@ for exe in "$@"; do
   f=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below:.*/\1/p' "$log" | tail -n1)
   s=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?, listed below:.*/\1/p' "$log" | tail -n1)
   total=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$log" | tail -n1)
+  # Xlib ends a program at an X error it does not expect, whatever the program was doing.
+  xerror=$(x_error "$log")
+  why=""
   if [ -z "$total" ]; then
-    echo "FAILED: $name ran no test (exit $rc):"
+    why="ran no test (exit $rc)"
+    [ -z "$xerror" ] || why="died of an X error ($xerror)"
+    echo "FAILED: $name $why:"
     tail -n 20 "$log"
     bad=$((bad + 1))
   else
@@ -55,14 +77,19 @@ for exe in "$@"; do
       fi
     fi
     passed=$((passed + p)); failed=$((failed + f)); skipped=$((skipped + s))
-    echo "wine $name: $p passed, $f failed, $s skipped (exit $rc)"
+    echo "wine $name: $p passed, $f failed, $s skipped (exit $rc, $((SECONDS - start)) s)"
     if [ "$f" != 0 ] || [ "$rc" != 0 ]; then
       # Each failure with what follows it (the values and the message) up to the next test.
       awk '/^\[  FAILED  \]/ { print; on = 0; next } /^\[/ { on = 0 } /Failure/ { on = 1 }
            on || /error/ { print }' "$log" | head -n 60
-      [ "$f" = 0 ] && bad=$((bad + 1))
+      [ "$f" = 0 ] && bad=$((bad + 1)) why="ended with exit $rc, no test failed"
+      if [ -n "$xerror" ]; then
+        why="died of an X error ($xerror)"
+        echo "FAILED: $name $why"
+      fi
     fi
   fi
+  [ -z "$why" ] || program_failed "$name" "$why"
   rm -f "$log"
 done
 echo "$passed $((failed + bad)) $skipped $notrun" > "${TAVIS_WINE_TOTALS:-/dev/null}"

@@ -71,6 +71,17 @@ class tSmallDisk {
     }
     std::fclose(f);
   }
+  // Fills the disk, then gives back the least of the filler that leaves `bytes` free (the disk
+  // frees whole blocks only); the room then free.
+  uint64_t FillBut(uint64_t bytes) const {
+    Fill();
+    const std::filesystem::path filler = dir_ / "filler";
+    std::error_code ec;
+    for (uintmax_t size = std::filesystem::file_size(filler, ec);
+         !ec && size >= 512 && std::filesystem::space(dir_).free < bytes;)
+      std::filesystem::resize_file(filler, size -= 512, ec);
+    return std::filesystem::space(dir_).free;
+  }
 
  private:
   std::filesystem::path dir_;

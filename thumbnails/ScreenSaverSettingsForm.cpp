@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/SoundMessageDialog.h"
+#include "foundation/uReadOnly.h"
 #include "framework/Application.h"
 #include "framework/Text.h"
 
@@ -61,6 +62,11 @@ TScreenSaverSettingsForm::TScreenSaverSettingsForm(TComponent* owner, tSaverSett
 
   btnOK = new TButton(this, this, "OK", 410, 254, 80, 26);
   btnOK->ModalResult = mrOk;
+  // OK stores the settings before the window goes: when they cannot be written, the user is
+  // told and the window stays with the choices made.
+  OnCloseQuery = [this](TComponent*, bool& canClose) {
+    if (ModalResult == mrOk) canClose = SaveOrSay();
+  };
   btnOK->SetDefault(true);
   auto* cancel = new TButton(this, this, "Cancel", 410, 286, 80, 26);
   cancel->ModalResult = mrCancel;
@@ -177,6 +183,15 @@ bool TScreenSaverSettingsForm::Save() {
   return ScreenSaverIni(false, host_.ProgramPath, Settings);
 }
 
+bool TScreenSaverSettingsForm::SaveOrSay() {
+  if (Settings.ScriptNumber <= 0 || Save()) return true;
+  const std::string ini = ProgramIniPath(host_.ProgramPath);
+  SoundMessageDlg("The screen saver settings were not saved:\n" +
+                      ReplaceFailureText(ini, ini + " could not be written"),
+                  mtError, MsgDlgButtons({mbOK}), host_.MessageSounds, 0);
+  return false;
+}
+
 int ShowScreenSaverSettings(TComponent* owner, tSaverSettingsHost& host) {
   const int32_t keptPosition = host.SlidePosition ? *host.SlidePosition : -1;
   auto* form = new TScreenSaverSettingsForm(owner, host);
@@ -186,7 +201,6 @@ int ShowScreenSaverSettings(TComponent* owner, tSaverSettingsHost& host) {
                     MsgDlgButtons({mbOK, mbHelp}), host.MessageSounds, kNoScriptsHelp);
   } else {
     result = form->ShowModal();
-    if (result == mrOk) form->Save();
   }
   delete form;
   if (host.SlidePosition) *host.SlidePosition = keptPosition;

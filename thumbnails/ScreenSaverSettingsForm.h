@@ -39,6 +39,9 @@ class TScreenSaverSettingsForm : public TForm {
   bool Load();
   // Writes the controls into the INI (only with a script chosen).
   bool Save();
+  // Save, with the user told which file was not written and why; true when nothing is left
+  // unstored (also with no script chosen, when nothing is written).
+  bool SaveOrSay();
 
   TListBox* ViewList = nullptr;
   TLabel* Title = nullptr;
@@ -70,6 +73,7 @@ class TScreenSaverSettingsForm : public TForm {
   std::vector<TWindow*> floatLabels_;
 };
 
-// The window, modal; nothing is written unless it ends with OK and a script chosen. Returns
-// the modal result (mrNone when no script was available).
+// The window, modal; nothing is written unless it ends with OK and a script chosen, and OK does
+// not end it while the settings cannot be written. Returns the modal result (mrNone when no
+// script was available).
 int ShowScreenSaverSettings(TComponent* owner, tSaverSettingsHost& host);

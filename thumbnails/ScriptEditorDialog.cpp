@@ -352,13 +352,12 @@ void TScriptDlg::KeyDown(WORD& key, TShiftState shift) {
   }
 }
 
-bool TScriptDlg::CloseQuery() {
-  if (changed_ &&
-      SoundMessageDlg("Discard script changes?", mtConfirmation, MsgDlgButtons({mbYes, mbNo}),
-                      host_.MessageSounds, 46) != mrYes)
-    return false;
-  return TForm::CloseQuery();
+bool TScriptDlg::AskToDropUnsavedWork() {
+  return !changed_ || SoundMessageDlg("Discard script changes?", mtConfirmation,
+                                      MsgDlgButtons({mbYes, mbNo}), host_.MessageSounds, 46) == mrYes;
 }
+
+bool TScriptDlg::CloseQuery() { return AskToDropUnsavedWork() && TForm::CloseQuery(); }
 
 void TScriptDlg::DoClose(TCloseAction& action) {
   TForm::DoClose(action);

@@ -13,6 +13,7 @@
 #include "thumbnails/SlideShowWindow.h"
 #include "thumbnails/cShowControls.h"
 #include "thumbnails/uScriptLibrary.h"
+#include "viewers/UnsavedWork.h"
 
 struct tScriptEditorHost {
   std::string IniPath;                 // the program INI holding the library
@@ -23,7 +24,7 @@ struct tScriptEditorHost {
   tSlideShowHost SlideShow;            // for the test shows
 };
 
-class TScriptDlg : public TForm {
+class TScriptDlg : public TForm, public tUnsavedWork {
  public:
   // files: entry 0 a folder, then names (may be empty).
   TScriptDlg(TComponent* owner, const tScriptEditorHost& host, const std::vector<std::string>& files);
@@ -53,6 +54,9 @@ class TScriptDlg : public TForm {
   void View();
   void Move(TListBox* from, TListBox* to, bool all);
   bool Changed() const { return changed_; }
+  bool HoldsUnsavedWork() const override { return changed_; }
+  // "Discard script changes?"
+  bool AskToDropUnsavedWork() override;
   int LoadedNumber() const { return loadedNumber_; }
   uint32_t Color = 0;
   std::string Paper;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "foundation/DialogDriver_test.h"
@@ -671,6 +672,64 @@ TEST_F(ShowWindows, ScriptEditorSaveThatCannotStoreTheSettingsStoresNothing) {
   EXPECT_EQ(ini.ReadInteger("Scripts", "Count", 0), 2);
   EXPECT_EQ(testsupport::ReadFile(linesFile), oldLines);
   delete editor;
+}
+
+// The settings window as the program's "/c" shows it, over a read-only settings file: a script
+// chosen, Delay 45 and Random order, with the real mouse and keys, then OK. A message names the
+// file and why it was not written, nothing is stored, and the window stays with the choices;
+// once the file is writable again, OK stores them.
+TEST_F(ShowWindows, SettingsThatCannotBeWrittenAreToldOfAndKept) {
+  AddScript("Beach", {File("red.bmp")});
+  AddScript("Garden", {File("blue.bmp")}, 7);
+  const auto oldIni = testsupport::ReadFile(ini_);
+  auto locked = std::make_unique<unwritable::tFile>(ini_, unwritable::wReadOnly);
+  ASSERT_TRUE(locked->Made());
+  tSaverSettingsHost host;
+  host.ProgramPath = program_;
+  host.MessageSounds = false;
+  const auto form = [] {
+    HWND h = dialogtest::FindForm("Tavishore 32 Screen Saver Settings");
+    auto* f = h ? dynamic_cast<TScreenSaverSettingsForm*>(TWindow::FromHandle(h)) : nullptr;
+    return f && f->Visible() ? f : nullptr;
+  };
+  std::string failure;
+  bool kept = false;
+  std::vector<uint8_t> iniAfterFailure;
+  dialogtest::TDriver d;
+  d.Then(hand::WaitStep([&] { return form() != nullptr; }));
+  hand::Click(d, [&] {
+    const RECT r = form()->ViewList->ItemRect(1);
+    return form()->ViewList->ClientToScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  });
+  d.Then(hand::WaitStep([&] { return form()->ListDelay->Value() == 7; }));
+  hand::Click(d, [&] { return testsupport::CentreOf(form()->ListDelay->Handle()); });
+  hand::Type(d, {VK_END, VK_BACK, VK_BACK, '4', '5'},
+             [&] { return form()->ListDelay->Value() == 45; });
+  hand::Click(d, [&] { return testsupport::CentreOf(form()->chkRandom->Handle()); });
+  d.Then(hand::WaitStep([&] { return form()->chkRandom->Checked(); }));
+  hand::Click(d, [&] { return testsupport::CentreOf(form()->btnOK->Handle()); });
+  hand::Answer(d, "Error", mbOK, failure, "saver-settings-not-saved");
+  d.Then([&] {
+    kept = form() && form()->ListDelay->Value() == 45 && form()->chkRandom->Checked() &&
+           form()->ViewList->ItemIndex() == 1;
+    iniAfterFailure = testsupport::ReadFile(ini_);
+    locked.reset();  // the user makes the file writable
+    return true;
+  });
+  hand::Click(d, [&] { return form() ? testsupport::CentreOf(form()->btnOK->Handle()) : POINT{}; });
+  d.Start();
+  EXPECT_EQ(ShowScreenSaverSettings(&Application, host), mrOk);
+  d.WaitFinished();
+  EXPECT_FALSE(d.TimedOut());
+  EXPECT_EQ(failure, "The screen saver settings were not saved:\n" + ini_ +
+                         " is read-only: it was not replaced");
+  EXPECT_TRUE(kept);
+  EXPECT_EQ(iniAfterFailure, oldIni);
+  tScreenSaverSettings back;
+  ScreenSaverIni(true, program_, back);
+  EXPECT_EQ(back.ScriptNumber, 2);
+  EXPECT_EQ(back.Delay, 45);
+  EXPECT_TRUE(back.Random);
 }
 
 // Two copies of the program, each with its script editor open before either saves (they share

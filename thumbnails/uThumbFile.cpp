@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #ifdef _WIN32
@@ -21,6 +22,7 @@ std::FILE* OpenFile(const std::string& name, bool create) {
 #ifdef _WIN32
   // Wide names so that every folder the user has can hold the database.
   std::wstring wide = std::filesystem::path(std::u8string(name.begin(), name.end())).wstring();
+  _doserrno = 0;
   return _wfsopen(wide.c_str(), create ? L"w+b" : L"r+b", _SH_DENYWR);
 #else
   std::FILE* f = std::fopen(name.c_str(), create ? "w+b" : "r+b");
@@ -30,6 +32,16 @@ std::FILE* OpenFile(const std::string& name, bool create) {
     f = nullptr;
   }
   return f;
+#endif
+}
+
+// Whether the open that just failed was refused because another program holds the file open
+// for writing (the system's sharing violation or lock violation).
+bool HeldByAnother() {
+#ifdef _WIN32
+  return _doserrno == 32 || _doserrno == 33;
+#else
+  return false;
 #endif
 }
 
@@ -66,7 +78,12 @@ std::unique_ptr<tThumbFile> tThumbFile::OpenOrCreate(const std::string& name, bo
     std::setvbuf(f, nullptr, _IONBF, 0);
     return std::unique_ptr<tThumbFile>(new tThumbFile(f, name));
   }
-  if (ThumbFileExists(name)) throw EInOutError("Cannot open " + name, name, false);
+  const bool held = HeldByAnother();
+  if (ThumbFileExists(name)) {
+    EInOutError error("Cannot open " + name, name, false);
+    error.InUse = held;
+    throw error;
+  }
   created = true;
   return Create(name);
 }

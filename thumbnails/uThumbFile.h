@@ -16,6 +16,8 @@ class EInOutError : public std::runtime_error {
   // The file that failed ("" when none is known), and whether its disk had no room left.
   std::string Path;
   bool DiskFull = false;
+  // An open refused because another program (another copy of this one) holds the file.
+  bool InUse = false;
 };
 
 class tThumbFile {

@@ -641,6 +641,53 @@ TEST(ThumbFile, AWriteThatDoesNotFitLeavesTheFileAsItWas) {
   EXPECT_EQ(ReadFile(name), expected);
 }
 
+// An append whose thumbnail takes the last room on the disk and whose record then finds none:
+// it fails as a full disk, and the thumbnail's bytes are taken back with the rest, so that the
+// next thumbnail is stored where the last record's ends and nothing lies past it.
+TEST_F(ThumbnailsTest, AnAppendWhoseRecordFindsNoRoomTakesItsThumbnailBack) {
+  tSmallDisk disk("thumbdb_append_full", 64);
+  if (!disk.Ok()) GTEST_SKIP() << "no tmpfs can be mounted here (it needs root)";
+  const std::string base = (disk.Dir() / "db.thm").string();
+  auto record = [](const std::string& path, uint32_t offset, size_t length) {
+    TThumbnailRecord r{};
+    r.Status = 'A';
+    SetRecordPathText(r, path);
+    r.DataOffset = offset;
+    r.DataLength = static_cast<uint16_t>(length);
+    return r;
+  };
+  {
+    tThumbnails db(base);
+    const auto index = ReadFile(db.FileName(0));
+    ASSERT_EQ(db.DataSize(), 0);
+    // The room left is a whole block: the thumbnail fills it, the record finds none.
+    const uint64_t room = disk.FillBut(1);
+    ASSERT_GT(room, 0u);
+    ASSERT_LE(room, 65535u);
+    const std::vector<uint8_t> thumb(room, 0x5A);
+    try {
+      db.AppendRecord(record("C:\\1.jpg", 0, thumb.size()), thumb.data(), thumb.size());
+      ADD_FAILURE() << "the append went through";
+    } catch (const EInOutError& e) {
+      EXPECT_TRUE(e.DiskFull) << e.what();
+      EXPECT_EQ(e.Path, db.FileName(0)) << "the thumbnail's write was the one refused";
+    }
+    EXPECT_EQ(db.RecordCount(), 0u);
+    EXPECT_EQ(db.DataSize(), 0);
+    EXPECT_EQ(ReadFile(db.FileName(0)), index);
+    // Room again: the next one is stored at the start of the data.
+    fs::remove(disk.Dir() / "filler");
+    const std::vector<uint8_t> next(100, 0x33);
+    EXPECT_EQ(db.AppendRecord(record("C:\\2.jpg", static_cast<uint32_t>(db.DataSize()), 100),
+                              next.data(), next.size()),
+              1u);
+  }
+  EXPECT_EQ(ReadFile(disk.Dir() / "db.th1"), std::vector<uint8_t>(100, 0x33));
+  TThumbnailRecord r{};
+  tThumbnails(base).ReadRecord(1, r);
+  EXPECT_EQ(+r.DataOffset, 0u);
+}
+
 // Pack on a disk without a byte free: it stops with the disk said to be full, the two files are
 // as they were and no new file is left beside them; told through the database, once, also when
 // another failure comes while the first is being told.

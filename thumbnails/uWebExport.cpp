@@ -273,7 +273,12 @@ bool IsOwnWebPage(const std::string& path) {
   std::string head(64 * 1024, '\0');
   const int32_t got = file->Read(head.data(), static_cast<int32_t>(head.size()));
   head.resize(static_cast<size_t>(std::max(got, 0)));
-  head = head.substr(0, head.find("</head>"));
+  // HTML tags are names in any case; a file with no end of a head has none to hold the line.
+  std::string lower = head;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const size_t end = lower.find("</head>");
+  if (end == std::string::npos) return false;
+  head.resize(end);
   return head.find(Printf("\r\n<meta name=\"Generator\" content=\"%s\">\r\n", kGenerator)) !=
          std::string::npos;
 }

@@ -437,12 +437,18 @@ TEST_F(WebExport, OwnPagesAreKnownByTheirGeneratorLine) {
   WriteText(dir / "in body.html", head + "</head>\r\n<body>\r\n" + generator + "</body>\r\n");
   WriteText(dir / "other tool.html",
             head + "<meta name=\"Generator\" content=\"Tavishore 32 Pro\">\r\n</head>\r\n");
+  // The head ends at its closing tag in any case; a file without one has no head.
+  WriteText(dir / "capitals.html", "<HTML>\r\n<HEAD>\r\n<TITLE>t</TITLE>\r\n</HEAD>\r\n<BODY>\r\n" +
+                                       generator + "</BODY>\r\n");
+  WriteText(dir / "mixed case.html", head + generator + "</Head>\r\n");
+  WriteText(dir / "no head.html", "<html>\r\n<body>\r\n" + generator + "</body>\r\n");
   WriteText(dir / "empty.html", "");
   fs::create_directories(dir / "folder.html");
   const std::pair<const char*, tWebPageFile> files[] = {
-      {"Page0001.html", wfOwn}, {"ours.html", wfOwn},      {"long title.html", wfOwn},
-      {"mine.html", wfOther},   {"in body.html", wfOther}, {"other tool.html", wfOther},
-      {"empty.html", wfOther},  {"missing.html", wfNone},  {"folder.html", wfNone},
+      {"Page0001.html", wfOwn},    {"ours.html", wfOwn},       {"long title.html", wfOwn},
+      {"mixed case.html", wfOwn},  {"mine.html", wfOther},     {"in body.html", wfOther},
+      {"other tool.html", wfOther}, {"capitals.html", wfOther}, {"no head.html", wfOther},
+      {"empty.html", wfOther},     {"missing.html", wfNone},   {"folder.html", wfNone},
   };
   for (const auto& [name, kind] : files)
     EXPECT_EQ(WebPageFileAt(FolderText(dir) + name), kind) << name;

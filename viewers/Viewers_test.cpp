@@ -3,6 +3,7 @@
 // TAVIS_SCREENSHOT_DIR set.
 #include <windows.h>
 
+#include <dlgs.h>
 #include <richedit.h>
 
 #include <gtest/gtest.h>
@@ -850,6 +851,139 @@ TEST(TextWindow, SavesInTheEncodingItWasReadIn) {
   int leftovers = 0;
   for (auto& p : fs::directory_iterator(dir)) leftovers += p.path().extension() == ".new";
   EXPECT_EQ(leftovers, 0);
+}
+
+// Enter and its kin start a new line at the caret, in plain and in rich mode: a click at the end
+// of a line, the key, "line4" typed and Save give the file with the line break.
+TEST(TextWindow, EnterStartsANewLine) {
+  using testsupport::LeftStep;
+  using testsupport::MoveStep;
+  using testsupport::WaitStep;
+  const fs::path file = testsupport::ScratchDir("textenter") / "lines.txt";
+  const struct {
+    const char* name;
+    bool rich;
+    std::vector<WORD> modifiers;
+    bool keypad;
+  } cases[] = {
+      {"plain", false, {}, false},           {"rich", true, {}, false},
+      {"plain keypad", false, {}, true},     {"rich keypad", true, {}, true},
+      {"plain shift", false, {VK_SHIFT}, false}, {"rich shift", true, {VK_SHIFT}, false},
+      {"plain ctrl", false, {VK_CONTROL}, false}, {"rich ctrl", true, {VK_CONTROL}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteText(file, "line1\r\nline2\r\nline3\r\n");
+    auto* w = OpenText(file);
+    ASSERT_NE(w, nullptr);
+    w->LoadText();
+    if (c.rich) w->SwitchPlainRich();
+    SetForegroundWindow(w->Handle());
+    Pump();
+    TRichEdit& memo = *w->Memo;
+    const int64_t lineEnd = memo.Send(EM_LINEINDEX, 2) + memo.Send(EM_LINELENGTH, memo.Send(EM_LINEINDEX, 2));
+    dialogtest::TDriver steps;
+    steps.Then(MoveStep(testsupport::CentreOf(w->btnEdit->Handle())))
+        .Then(LeftStep(true))
+        .Then(LeftStep(false))
+        .Then(WaitStep([&] { return w->Editing() && GetFocus() == memo.Handle(); }))
+        // Past the end of the third line, which puts the caret at its end.
+        .Then(MoveStep([&] {
+          POINTL at{};
+          memo.Send(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), static_cast<LPARAM>(lineEnd));
+          return memo.ClientToScreen({static_cast<int>(at.x) + 40, static_cast<int>(at.y) + 4});
+        }))
+        .Then(LeftStep(true))
+        .Then(LeftStep(false))
+        .Then(WaitStep([&] { return memo.SelStart() == lineEnd && memo.SelLength() == 0; }))
+        .Then([&] {
+          testsupport::KeyChord(c.modifiers, VK_RETURN, c.keypad);
+          testsupport::TypeText(L"line4");
+          return true;
+        })
+        .Then(WaitStep([&] { return memo.Text().find(u"line4") != std::u16string::npos; }))
+        .Then(MoveStep(testsupport::CentreOf(w->btnSave->Handle())))
+        .Then(LeftStep(true))
+        .Then(LeftStep(false))
+        .Then(WaitStep([&] { return !memo.Modified(); }));
+    steps.Start();
+    steps.WaitFinished();
+    EXPECT_FALSE(steps.TimedOut());
+    EXPECT_EQ(TextOf(file), "line1\r\nline2\r\nline3\r\nline4\r\n");
+    w->PresetAnswer = mrNo;
+    w->Close();
+    Pump();
+  }
+}
+
+// The find and replace dialogs by keyboard alone: Enter finds the next, Esc closes, Tab moves
+// from box to box and Alt+A replaces all.
+TEST(TextWindow, FindAndReplaceDialogsAnswerTheKeyboard) {
+  using testsupport::KeyStroke;
+  using testsupport::LeftStep;
+  using testsupport::MoveStep;
+  using testsupport::TypeText;
+  using testsupport::WaitStep;
+  const fs::path file = testsupport::ScratchDir("textfindkeys") / "lazy.txt";
+  WriteText(file, "the lazy dog and the lazy cat\r\n");
+  auto* w = OpenText(file);
+  ASSERT_NE(w, nullptr);
+  w->LoadText();
+  SetForegroundWindow(w->Handle());
+  Pump();
+  TRichEdit& memo = *w->Memo;
+  auto click = [&](dialogtest::TDriver& d, TWindow* button) {
+    d.Then(MoveStep(testsupport::CentreOf(button->Handle()))).Then(LeftStep(true)).Then(LeftStep(false));
+  };
+  auto dialog = [](const char* caption) { return dialogtest::FindForm(caption); };
+  auto box = [&](const char* caption, int id) { return dialogtest::WindowText(GetDlgItem(dialog(caption), id)); };
+  auto act = [](std::function<void()> f) {
+    return [f] {
+      f();
+      return true;
+    };
+  };
+  dialogtest::TDriver steps;
+  click(steps, w->btnEdit);
+  steps.Then(WaitStep([&] { return w->Editing(); }));
+  click(steps, w->btnFind);
+  steps.Then(WaitStep([&] { return dialog("Find") && GetFocus() == GetDlgItem(dialog("Find"), edt1); }))
+      .Then(act([] {
+        TypeText(L"dog");
+        KeyStroke(VK_RETURN);
+      }))
+      .Then(WaitStep([&] { return memo.SelText() == u"dog"; }))
+      .Then(act([] { KeyStroke(VK_ESCAPE); }))
+      .Then(WaitStep([&] { return !dialog("Find"); }))
+      // The caret to the start, so that the replace goes over the whole text.
+      .Then(MoveStep([&] { return memo.ClientToScreen({2, 4}); }))
+      .Then(LeftStep(true))
+      .Then(LeftStep(false))
+      .Then(WaitStep([&] { return memo.SelStart() == 0 && memo.SelLength() == 0; }));
+  click(steps, w->btnReplace);
+  steps.Then(WaitStep([&] { return dialog("Replace") && GetFocus() == GetDlgItem(dialog("Replace"), edt1); }))
+      .Then(act([] {
+        KeyStroke(VK_END);
+        testsupport::KeyStrokeWith(VK_SHIFT, VK_HOME);
+        TypeText(L"lazy");
+        KeyStroke(VK_TAB);
+        TypeText(L"sleepy");
+      }))
+      .Then(WaitStep([&] { return box("Replace", edt2) == "sleepy"; }))
+      .Then(act([&] {
+        EXPECT_EQ(box("Replace", edt1), "lazy");
+        testsupport::KeyStrokeWith(VK_MENU, 'A');
+      }))
+      .Then(WaitStep([&] { return memo.Text() == u"the sleepy dog and the sleepy cat\r"; }));
+  steps.Start();
+  steps.WaitFinished();
+  EXPECT_FALSE(steps.TimedOut());
+  auto utf8 = [](const std::u16string& t) { return WideToUtf8(std::wstring(t.begin(), t.end())); };
+  EXPECT_EQ(utf8(memo.Text()), "the sleepy dog and the sleepy cat\r");
+  EXPECT_FALSE(dialog("Find"));
+  w->PresetAnswer = mrNo;
+  w->Close();
+  Pump();
 }
 
 TEST(TextWindow, RichTextHtmlAndBackspaces) {

@@ -16,25 +16,35 @@ void Put16(uint8_t* p, int v) {
 
 int Luma(const uint8_t* rgb) { return 30 * rgb[0] + 59 * rgb[1] + 11 * rgb[2]; }
 
+// Black and white, in either order.
+bool BlackAndWhite(const uint8_t* palette) {
+  const auto is = [](const uint8_t* rgb, uint8_t v) {
+    return rgb[0] == v && rgb[1] == v && rgb[2] == v;
+  };
+  return (is(palette, 0) && is(palette + 3, 255)) || (is(palette, 255) && is(palette + 3, 0));
+}
+
 }  // namespace
 
 void WritePCX(tMemBmp& picture, tBuffStream& stream) {
   const int width = picture.Width(), height = picture.Height();
   const int colors = picture.ColorCount();
+  uint8_t palette[768];
+  picture.GetPalette(palette);
   int bits = 8, planes = 1, bytesPerLine = width;
   if (colors > 256) {
     planes = 3;
   } else if (colors >= 17) {
     // 8 bits in one plane, as set above
-  } else if (colors >= 3) {
+  } else if (colors >= 3 || !BlackAndWhite(palette)) {
+    // Readers show a 1-bit file in black and white whatever its header palette says: two other
+    // colours keep theirs only in a file of 16 colours.
     bits = 4, bytesPerLine = (width + 1) / 2;
   } else {
     bits = 1, bytesPerLine = (width + 7) / 8;
   }
-  uint8_t palette[768];
-  picture.GetPalette(palette);
-  // Readers of 1-bit files show 0 as black and 1 as white (or take the header palette): with a
-  // lighter first entry the bits are inverted and the entries swapped, so all show the same.
+  // Readers of 1-bit files show 0 as black and 1 as white: with white first the bits are
+  // inverted and the entries swapped, so that all show the same.
   const bool invert = bits == 1 && Luma(palette) > Luma(palette + 3);
   if (invert) std::swap_ranges(palette, palette + 3, palette + 3);
 

@@ -367,7 +367,7 @@ TEST_F(PcxTest, WriterLayout) {
     int pictureBits, width;
     int bits, planes, bytesPerLine;
     bool trailer;
-  } cases[] = {{1, 9, 1, 1, 2, false}, {4, 5, 4, 1, 3, false}, {8, 5, 8, 1, 5, true},
+  } cases[] = {{1, 9, 4, 1, 5, false}, {4, 5, 4, 1, 3, false}, {8, 5, 8, 1, 5, true},
                {24, 5, 8, 3, 5, true}, {15, 3, 8, 3, 3, true}, {32, 3, 8, 3, 3, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pictureBits);
@@ -425,6 +425,57 @@ TEST_F(PcxTest, WriterKeepsInvertedGreyPictures) {
   EXPECT_EQ(testsupport::ComparePixels(testsupport::PictureToRgb(*id->Bitmap),
                                        testsupport::PictureToRgb(*gray)),
             "");
+}
+
+// Readers show every 1-bit file in black and white, whatever its header palette says: two other
+// colours are written with 4 bits and their header palette, black and white stay 1-bit in
+// either order. The reader, netpbm and (for 4 bits) ImageMagick read the colours written.
+TEST_F(PcxTest, TwoColoursOtherThanBlackAndWhiteAreWrittenWithFourBits) {
+  struct Case {
+    const char* what;
+    uint8_t first[3], second[3];
+    int bits;
+  } cases[] = {
+      {"orange and blue", {255, 165, 0}, {0, 0, 255}, 4},
+      {"two greys", {64, 64, 64}, {192, 192, 192}, 4},
+      {"black and white", {0, 0, 0}, {255, 255, 255}, 1},
+      {"white and black", {255, 255, 255}, {0, 0, 0}, 1},
+  };
+  const auto file = testsupport::ScratchDir("pcx_two_colours") / "two.pcx";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto pic = std::make_unique<tMemBmp>();
+    const uint8_t quads[8] = {c.first[2],  c.first[1],  c.first[0],  0,
+                              c.second[2], c.second[1], c.second[0], 0};
+    pic->Allocate(13, 5, false, quads, 2, 1);
+    for (int y = 0; y < 5; ++y) {
+      uint8_t row[13];
+      for (int x = 0; x < 13; ++x) row[x] = (x * x + y) % 3 == 0;
+      pic->SetByteLine(y, row);
+    }
+    const std::vector<uint8_t> bytes = Written(*pic);
+    EXPECT_EQ(bytes[3], c.bits);
+    EXPECT_EQ(bytes[65], 1);
+    EXPECT_EQ(Get16(bytes, 66), c.bits == 4 ? 7 : 2);
+    if (c.bits == 4) {
+      std::vector<uint8_t> both(c.first, c.first + 3);
+      both.insert(both.end(), c.second, c.second + 3);
+      EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 16, bytes.begin() + 22), both);
+    }
+    const testsupport::RgbImage want = testsupport::PictureToRgb(*pic);
+    auto id = Decode(bytes);
+    ASSERT_NE(id, nullptr);
+    EXPECT_EQ(testsupport::ComparePixels(testsupport::PictureToRgb(*id->Bitmap), want), "");
+    if (!testsupport::HaveTools()) continue;
+    testsupport::WriteFile(file, bytes);
+    // ImageMagick 6 reads any 1-bit PCX file with 1 as black.
+    for (tReference tool : {tReference::Netpbm, tReference::ImageMagick}) {
+      if (tool == tReference::ImageMagick && c.bits == 1) continue;
+      testsupport::RgbImage theirs;
+      ASSERT_TRUE(testsupport::DecodeReference(tool, file, theirs, "pcxtoppm"));
+      EXPECT_EQ(testsupport::ComparePixels(want, theirs), "") << static_cast<int>(tool);
+    }
+  }
 }
 
 TEST_F(PcxTest, WriterRoundTripsThroughTheReader) {

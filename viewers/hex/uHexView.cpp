@@ -5,14 +5,9 @@
 
 #include "foundation/uBuffStream.h"
 #include "foundation/uFormat.h"
+#include "foundation/uUtil.h"
 
 namespace {
-
-// Windows-1252 for 0x80..0x9F; the bytes it leaves undefined keep their Latin-1 code.
-constexpr uint16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void AppendUtf8(std::string& s, uint32_t cp) {
   if (cp < 0x80) {
@@ -32,7 +27,7 @@ void AppendUtf8(std::string& s, uint32_t cp) {
 std::string HexCharText(uint8_t b) {
   if (b < 32 || b == 127 || b == 255) return ".";
   std::string s;
-  AppendUtf8(s, b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b);
+  AppendUtf8(s, Cp1252CharCode(b));
   return s;
 }
 

@@ -12,6 +12,7 @@ class TFakeMciPlayer : public TMciPlayer {
   // What the fake is set up as.
   bool OpenFails = false;
   bool Playable = true;
+  bool PlayFails = false;  // as without a device for the file
   TMediaDeviceInfo Info;
   uint32_t MediaLength = 10000;
   TRect Rect;
@@ -55,6 +56,10 @@ class TFakeMciPlayer : public TMciPlayer {
   bool Play(bool wait) override {
     Calls->push_back(wait ? "PlayWait" : "Play");
     if (!IsOpen()) return false;
+    if (PlayFails) {
+      error_ = 320;  // no output suits the file
+      return false;
+    }
     if (wait) {
       CurrentPosition = MediaLength;
       CurrentMode = mpStopped;

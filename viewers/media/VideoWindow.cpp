@@ -284,6 +284,8 @@ void TVideoWindow::Prepare() {
   MediaPlayer->SetEnabledButtons(session_->Enabled);
   SetCaption(ExtractFileName(FileName));
   session_->Length = player_->Length();
+  // A failed play is told by the timer, outside the player's report.
+  player_->OnNotify = [this](TMPNotifyValues how) { session_->PlayEnded(how); };
   if (page_ == pgVideo) {
     player_->SetDisplayWindow(reinterpret_cast<intptr_t>(VidScreen->Handle()));
     videoWidth_ = VideoRect.Right - VideoRect.Left;
@@ -464,6 +466,15 @@ void TVideoWindow::MediaButtonClick(TMPBtnType button) {
   const bool refresh = session_->ButtonClick(button);
   MediaPlayer->SetEnabledButtons(session_->Enabled);
   if (refresh) Post(WM_MEDIA_REFRESH);
+  TellCannotPlay();
+}
+
+void TVideoWindow::TellCannotPlay() {
+  if (!session_->CannotPlay || closing_) return;
+  session_->CannotPlay = false;
+  UpdatePosition();
+  SoundMessageDlg(CannotPlayText(FileName, session_->CannotPlayWhy), mtWarning,
+                  MsgDlgButtons({mbOK}), settings_.MessageSounds, 0);
 }
 
 void TVideoWindow::Timer1Timer() {
@@ -474,6 +485,7 @@ void TVideoWindow::Timer1Timer() {
   sliderByCode_ = false;
   MediaPlayer->SetEnabledButtons(session_->Enabled);
   UpdatePosition();
+  TellCannotPlay();
 }
 
 void TVideoWindow::VolumeTimer() {

@@ -112,6 +112,8 @@ class TVideoWindow : public TForm {
 
  private:
   void MediaButtonClick(TMPBtnType button);
+  // Says that the file cannot be played, when the session found so.
+  void TellCannotPlay();
   void Timer1Timer();
   void VolumeTimer();
   void VolumeSliderChange();

@@ -11,9 +11,11 @@
 
 #include "foundation/DialogDriver_test.h"
 #include "foundation/SoundMessageDialog.h"
+#include "foundation/uFiles.h"
 #include "foundation/uUtil.h"
 #include "framework/Application.h"
 #include "framework/Text.h"
+#include "tests/MouseInput.h"
 #include "tests/TestSupport.h"
 #include "viewers/media/FakeMciPlayer.h"
 #include "viewers/media/uMediaWin.h"
@@ -173,6 +175,116 @@ TEST_F(MediaWindowTest, RefusalsAndDriverWarning) {
   EXPECT_EQ(text, "You don't have a Windows driver installed for this type of file");
   EXPECT_EQ(window, nullptr);
   EXPECT_EQ(calls->back(), "Close");
+}
+
+// A MIDI file of one note held for two seconds (tempo 120 at 96 ticks a beat: 384 ticks).
+std::string TwoSecondMidi(const std::string& scratch) {
+  const std::vector<uint8_t> bytes = {
+      'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,  // format 0, one track
+      'M', 'T', 'r', 'k', 0, 0, 0, 20,                    //
+      0, 0xFF, 0x51, 3, 0x07, 0xA1, 0x20,                 // tempo 500,000 us a beat
+      0, 0x90, 60, 100,                                   // note on
+      0x83, 0x00, 0x80, 60, 0,                            // 384 ticks later, note off
+      0, 0xFF, 0x2F, 0};                                  // end of track
+  const auto file = testsupport::ScratchDir(scratch) / "two.mid";
+  testsupport::WriteFile(file, bytes);
+  return file.string();
+}
+
+// What a media window said of a file that cannot be played, and its times and player then.
+struct tCannotPlay {
+  std::string told, position, clock;
+  TMPModes mode = mpNotReady;
+  bool timedOut = false;
+  int closed = 0;
+};
+
+// Opens the file in a media window, which starts it by itself, waits for the box that says it
+// cannot be played (after a first step, when given), clicks its OK away and closes the window.
+tCannotPlay OpenUntilToldCannotPlay(const std::string& file, TMediaWindowSettings settings,
+                                    TDriver::Step first = {}) {
+  using testsupport::LeftStep;
+  using testsupport::MoveStep;
+  using testsupport::WaitStep;
+  tCannotPlay seen;
+  TVideoWindow* window = nullptr;
+  const auto showing = settings.OnShowing;
+  settings.OnShowing = [&](TVideoWindow* w) {
+    window = w;
+    if (showing) showing(w);
+  };
+  settings.OnClosed = [&] { seen.closed++; };
+  TDriver d;
+  if (first) d.Then(first);
+  d.Then(WaitStep([] { return dialogtest::FindForm("Warning") != nullptr; }, 60000));
+  d.Then([&] {
+    HWND box = dialogtest::FindForm("Warning");
+    if (!box || !window) return false;
+    seen.told = dialogtest::MessageText(box);
+    seen.position = (window->Page() == pgMusic ? window->lMPtime : window->lSNDtime)->Caption();
+    seen.clock = window->lCLtime->Caption();
+    seen.mode = window->Player().Mode();
+    return true;
+  });
+  d.Then(MoveStep([] {
+     return testsupport::CentreOf(
+         dialogtest::FindChild(dialogtest::FindForm("Warning"), L"Button", "OK"));
+   }))
+      .Then(LeftStep(true))
+      .Then(LeftStep(false));
+  d.Then(WaitStep([] { return dialogtest::FindForm("Warning") == nullptr; }));
+  d.Then([&] {
+    PostMessageW(window->Handle(), WM_CLOSE, 0, 0);
+    return true;
+  });
+  d.Start();
+  EXPECT_TRUE(OpenMediaWindow(nullptr, file, settings));  // a MIDI file's window is modal
+  d.WaitFinished();
+  dialogtest::PumpUntil([&] { return seen.closed > 0; });
+  seen.timedOut = d.TimedOut();
+  return seen;
+}
+
+// A file that cannot be played says so once it is started, and the box goes with a click: a
+// sound and a MIDI file whose play the player refuses, one whose play fails once started (as
+// without a device), and a MIDI file that the player says it plays while its position stays at
+// the start, which stops when the clock reaches the piece's two seconds.
+TEST_F(MediaWindowTest, AFileThatCannotPlaySaysSoAndStopsAtItsEnd) {
+  struct Case {
+    const char* what;
+    bool midi, refused, failsLater;
+    std::string text, clock;
+  } cases[] = {
+      {"sound refused", false, true, false, "boom.wav cannot be played.\n\nfake error", ""},
+      {"sound failing", false, false, true, "boom.wav cannot be played.", ""},
+      {"MIDI refused", true, true, false, "two.mid cannot be played.\n\nfake error", "0:00"},
+      {"MIDI standing", true, false, false, "two.mid cannot be played.", "0:02"},
+  };
+  const std::string midi = TwoSecondMidi("media_cannot_play");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    info.DeviceType = c.midi ? mciDevSequencer : mciDevWaveAudio;
+    length = 2000;
+    settings.OnShowing = [&](TVideoWindow*) { fake->PlayFails = c.refused; };
+    TDriver::Step failLater;
+    if (c.failsLater) {
+      // The play is taken, then reported failed.
+      failLater = [&] {
+        if (!fake || fake->Mode() != mpPlaying) return false;
+        fake->CurrentMode = mpStopped;
+        fake->OnNotify(nvFailure);
+        return true;
+      };
+    }
+    const tCannotPlay seen =
+        OpenUntilToldCannotPlay(c.midi ? midi : Data("media/boom.wav"), settings, failLater);
+    EXPECT_FALSE(seen.timedOut);
+    EXPECT_EQ(seen.told, c.text);
+    EXPECT_EQ(seen.position, "0:00");
+    EXPECT_EQ(seen.clock, c.clock);
+    EXPECT_EQ(seen.mode, mpStopped);
+    EXPECT_EQ(seen.closed, 1);
+  }
 }
 
 TEST_F(MediaWindowTest, MidiOnTheSequencerGetsTheMusicPageWithResetFirst) {
@@ -380,6 +492,26 @@ TEST(MediaWindowReal, Mp3PlaysToItsEnd) {
     Sleep(10);
   }
   EXPECT_EQ(closed, 1);
+}
+
+// With no device for them, a sound and a MIDI file played by the system's player say that they
+// cannot be played (the sound's play fails once started, the MIDI file's stays at its start),
+// and the MIDI file's clock stops at its two seconds. It runs where Wine has no wave output
+// (without the tests' sound server, on a machine without sound); the window's test above takes
+// the same roads with a player of its own.
+TEST(MediaWindowReal, WithoutADeviceAFileSaysItCannotPlay) {
+  if (waveOutGetNumDevs() != 0) GTEST_SKIP() << "there is a wave output here";
+  const std::pair<std::string, std::string> cases[] = {
+      {Data("media/boom.wav"), ""}, {TwoSecondMidi("media_real_cannot_play"), "0:02"}};
+  for (const auto& [file, clock] : cases) {
+    SCOPED_TRACE(file);
+    const tCannotPlay seen = OpenUntilToldCannotPlay(file, TMediaWindowSettings{});
+    EXPECT_FALSE(seen.timedOut);
+    EXPECT_EQ(seen.told, ExtractFileName(file) + " cannot be played.");
+    EXPECT_EQ(seen.position, "0:00");
+    EXPECT_EQ(seen.clock, clock);
+    EXPECT_EQ(seen.closed, 1);
+  }
 }
 
 // The system's player on a sound, an MPEG file, a MIDI file and a video: each opens on its

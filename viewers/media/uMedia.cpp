@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/uFiles.h"
 #include "foundation/uFormat.h"
 #include "foundation/uUtil.h"
 
@@ -88,78 +89,135 @@ void tMediaSession::UpdateButtons() {
 }
 
 uint64_t tMediaSession::ClockTime() const {
-  if (clockRunning_) return now_() - clockStart_;
-  return clockPause_ ? clockPause_ - clockStart_ : 0;
+  const uint64_t t = clockRunning_ ? now_() - clockStart_
+                     : clockPause_ ? clockPause_ - clockStart_
+                                   : 0;
+  return MidiLength > 0 ? std::min(t, MidiLength) : t;
+}
+
+void tMediaSession::StartClock() {
+  if (clockRunning_) return;
+  const uint64_t now = now_();
+  clockStart_ = clockPause_ && !clockEnded_ ? clockStart_ + (now - clockPause_) : now;
+  clockPause_ = 0;
+  clockEnded_ = false;
+  clockRunning_ = true;
+  clockFrom_ = player_.Position();
+}
+
+void tMediaSession::StopClock() {
+  if (!clockRunning_) return;
+  clockPause_ = now_();
+  clockRunning_ = false;
+}
+
+bool tMediaSession::Play() {
+  if (player_.Play(false)) return true;
+  CannotPlay = true;
+  CannotPlayWhy = player_.ErrorMessage();
+  return false;
 }
 
 bool tMediaSession::ButtonClick(TMPBtnType button) {
   AutoEnable = true;
   const bool paused = player_.Mode() == mpPaused;
+  bool played = false, refused = false;
+  switch (button) {
+    case btPlay:
+      played = Play();
+      refused = !played;
+      break;
+    // Pause again resumes.
+    case btPause:
+      if (paused) {
+        played = Play();
+        refused = !played;
+      } else {
+        player_.Pause();
+      }
+      break;
+    case btStop: player_.Stop(); break;
+    case btBack: player_.Rewind(); break;
+  }
   if (Page == pgMusic) {
-    auto startClock = [&] {
-      if (clockRunning_) return;
-      const uint64_t now = now_();
-      clockStart_ = clockPause_ ? clockStart_ + (now - clockPause_) : now;
-      clockPause_ = 0;
-      clockRunning_ = true;
-    };
-    auto stopClock = [&] {
-      if (!clockRunning_) return;
-      clockPause_ = now_();
-      clockRunning_ = false;
-    };
+    // The clock counts only what the player took up.
     switch (button) {
-      case btPlay: startClock(); break;
+      case btPlay:
+        if (played) StartClock();
+        break;
       case btPause:
         if (clockRunning_)
-          stopClock();
-        else
-          startClock();
+          StopClock();
+        else if (played)
+          StartClock();
         break;
       case btStop:
-        stopClock();
+        StopClock();
         AutoEnable = false;
         Enabled = {true, false, false, true};
         break;
       case btBack:
-        clockRunning_ = false;
+        clockRunning_ = clockEnded_ = false;
         clockStart_ = clockPause_ = 0;
         AutoEnable = false;
         Enabled = {true, false, false, false};
         break;
     }
   }
-  switch (button) {
-    case btPlay: player_.Play(false); break;
-    // Pause again resumes.
-    case btPause:
-      if (paused)
-        player_.Play(false);
-      else
-        player_.Pause();
-      break;
-    case btStop: player_.Stop(); break;
-    case btBack: player_.Rewind(); break;
-  }
   UpdateButtons();
-  LastButton = button;
+  // A play refused is no play to loop.
+  LastButton = refused ? btStop : button;
   return Page != pgVideo && (button == btPlay || button == btPause);
 }
 
 int tMediaSession::Timer() {
   const int place = PositionToSlider(player_.Position(), Length);
+  if (clockRunning_) {
+    const uint32_t position = player_.Position();
+    if (MidiLength > 0 && now_() - clockStart_ >= MidiLength) {
+      // The piece's time is up. A player that stayed where it started plays nothing (it may
+      // say it plays all the same): it is stopped, and the file cannot be played.
+      StopClock();
+      clockEnded_ = true;
+      if (position == clockFrom_) {
+        player_.Stop();
+        CannotPlay = true;
+        CannotPlayWhy.clear();
+        LastButton = btStop;
+        AutoEnable = true;
+        UpdateButtons();
+      }
+    } else if (player_.Mode() == mpStopped && Length > 0 && position >= Length) {
+      StopClock();  // played to its end
+      clockEnded_ = true;
+    }
+  }
   if (player_.Mode() == mpStopped) {
     if (!Loop) {
       AutoEnable = true;
       UpdateButtons();
     } else if (LastButton == btPlay) {
       player_.Rewind();
-      player_.Play(false);
-      AutoEnable = false;
-      Enabled = {false, true, true, false};
+      if (Play()) {
+        if (Page == pgMusic) StartClock();
+        AutoEnable = false;
+        Enabled = {false, true, true, false};
+      } else {
+        LastButton = btStop;
+        AutoEnable = true;
+        UpdateButtons();
+      }
     }
   }
   return place;
+}
+
+void tMediaSession::PlayEnded(TMPNotifyValues how) {
+  if (how != nvFailure) return;
+  StopClock();
+  CannotPlay = true;
+  CannotPlayWhy.clear();
+  LastButton = btStop;
 }
 
 uint64_t tMediaSession::ShownPosition() {
@@ -177,4 +235,10 @@ void tMediaSession::SliderMoved(int place) {
   // A seek stops the device; a playing clip goes on from the new place.
   if (wasPlaying) player_.Play(false);
   UpdateButtons();
+}
+
+std::string CannotPlayText(const std::string& fileName, const std::string& why) {
+  std::string text = ExtractFileName(fileName) + " cannot be played.";
+  if (!why.empty()) text += "\n\n" + why;
+  return text;
 }

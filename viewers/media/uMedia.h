@@ -65,14 +65,24 @@ class tMediaSession {
   uint32_t Length = 0;        // the player's, in milliseconds
   uint64_t MidiLength = 0;    // the MIDI analysis's, for the music page
 
-  // A media button pressed by the user: the page's own handling, then the player's action.
+  // Set when the file turned out not to play: the player refused to play it, or on the music
+  // page the clock came to the piece's length while the player stayed where it started. With
+  // the player's reason, when it gave one. The window tells the user and clears it.
+  bool CannotPlay = false;
+  std::string CannotPlayWhy;
+
+  // A media button pressed by the user: the player's action, then the page's own handling.
   // True when the window should post itself a refresh (play or pause off the video page).
   bool ButtonClick(TMPBtnType button);
-  // The 250 ms timer: the slider place, and the loop or re-enabling when the player stopped.
+  // The 250 ms timer: the slider place, and the loop or re-enabling when the player stopped. On
+  // the music page the clock stops with the player, and at the piece's length at the latest.
   int Timer();
+  // The player's report of a play's end: a play that failed (as one without a device for the
+  // file does, once started) cannot play the file.
+  void PlayEnded(TMPNotifyValues how);
   // The position to show: the player's, or the wall clock's with UseWallClock.
   uint64_t ShownPosition();
-  // Milliseconds of play on the wall clock (pauses left out).
+  // Milliseconds of play on the wall clock (pauses left out), never past the piece's length.
   uint64_t ClockTime() const;
   // The player's length is more than a second away from the MIDI length.
   bool LengthDiffers() const;
@@ -83,9 +93,18 @@ class tMediaSession {
   bool Playing() { return player_.Mode() == mpPlaying; }
 
  private:
+  bool Play();
+  void StartClock();
+  void StopClock();
+
   TMciPlayer& player_;
   std::function<uint64_t()> now_;
   bool clockRunning_ = false;
+  bool clockEnded_ = false;  // stopped at the end: the next play counts from 0
   uint64_t clockStart_ = 0;
   uint64_t clockPause_ = 0;  // when the clock was paused or stopped; 0 while it runs
+  uint32_t clockFrom_ = 0;   // the player's position when the clock last started
 };
+
+// What the window says of a file that cannot be played, with the reason when there is one.
+std::string CannotPlayText(const std::string& fileName, const std::string& why);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "viewers/media/FakeMciPlayer.h"
 
 namespace {
@@ -168,6 +170,60 @@ TEST_F(SessionTest, MusicPageClockAndButtons) {
   EXPECT_TRUE(s.LengthDiffers());
   s.MidiLength = 11000;
   EXPECT_FALSE(s.LengthDiffers());
+}
+
+// A play that the player refuses is told with its reason, and is neither clocked nor looped.
+TEST_F(SessionTest, APlayRefusedIsToldAndNeitherClockedNorLooped) {
+  for (TMediaPage page : {pgSound, pgMusic}) {
+    SCOPED_TRACE(page);
+    tMediaSession s = Session(page);
+    s.Loop = true;
+    player.PlayFails = true;
+    s.ButtonClick(btPlay);
+    EXPECT_TRUE(s.CannotPlay);
+    EXPECT_EQ(s.CannotPlayWhy, "fake error");
+    EXPECT_EQ(s.Enabled, (TMPButtons{true, false, false, true}));
+    now += 5000;
+    EXPECT_EQ(s.ClockTime(), 0u);
+    player.Calls->clear();
+    s.Timer();
+    EXPECT_EQ(std::count(player.Calls->begin(), player.Calls->end(), "Play"), 0);
+  }
+}
+
+// On the music page the clock runs no further than the piece's length. A player that stayed
+// where it started meanwhile plays nothing: it is stopped and the file cannot be played. One
+// that plays ends by itself.
+TEST_F(SessionTest, TheMusicClockStopsAtThePiecesLength) {
+  for (const bool moving : {false, true}) {
+    SCOPED_TRACE(moving ? "playing" : "standing");
+    player.Rewind();
+    tMediaSession s = Session(pgMusic);
+    s.MidiLength = 2000;
+    s.ButtonClick(btPlay);
+    now += 1500;
+    if (moving) player.Advance(1500);
+    s.Timer();
+    EXPECT_EQ(s.ClockTime(), 1500u);
+    EXPECT_EQ(player.Mode(), mpPlaying);
+    now += 750;
+    if (moving) player.Advance(750);
+    s.Timer();
+    EXPECT_EQ(s.ClockTime(), 2000u);
+    EXPECT_EQ(s.CannotPlay, !moving);
+    EXPECT_TRUE(s.CannotPlayWhy.empty());
+    EXPECT_EQ(player.Mode(), moving ? mpPlaying : mpStopped);
+    now += 30000;
+    s.Timer();
+    EXPECT_EQ(s.ClockTime(), 2000u);
+    EXPECT_EQ(s.Enabled, AutoEnabledButtons(player.Mode()));
+    // Played again: the clock counts from the start.
+    player.Rewind();
+    s.CannotPlay = false;
+    s.ButtonClick(btPlay);
+    now += 100;
+    EXPECT_EQ(s.ClockTime(), 100u);
+  }
 }
 
 TEST_F(SessionTest, SliderSeeksAndGoesOnPlaying) {

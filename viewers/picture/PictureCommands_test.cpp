@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "foundation/DialogDriver_test.h"
+#include "foundation/SoundMessageDialog.h"
 #include "foundation/uFiles.h"
 #include "framework/Application.h"
 #include "framework/Clipboard.h"
@@ -24,6 +25,7 @@
 #include "tests/MouseInput.h"
 #include "tests/PrintedPages.h"
 #include "tests/TestSupport.h"
+#include "tests/WineDrives.h"
 #include "viewers/picture/CommentWindow.h"
 #include "viewers/picture/DetailsWindow.h"
 #include "viewers/picture/FullClipDialog.h"
@@ -168,7 +170,7 @@ bool ColourNear(COLORREF c, int r, int g, int b, int tolerance) {
 }
 
 // A picture of two colours from a coloured table (orange with a blue block, 1 bit) saved by real
-// clicks on Save and on the dialog's OK as PNG, JPEG and TIFF, and each saved file opened in a
+// clicks on Save and on the dialog's OK as PNG, JPEG, TIFF and PCX, and each saved file opened in a
 // picture window: it paints orange and blue, as the source does, not black and white.
 TEST_F(PictureCommands, TwoColourPictureSavedAndOpenedAgainShowsItsColours) {
   using testsupport::LeftStep;
@@ -191,7 +193,7 @@ TEST_F(PictureCommands, TwoColourPictureSavedAndOpenedAgainShowsItsColours) {
   TPictureWindow* w = OpenFile();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->Decoder->GrayFlag, 0);
-  const std::pair<int, int> saves[] = {{sfPNG, 0}, {sfJPG, 16}, {sfTIF, 0}};
+  const std::pair<int, int> saves[] = {{sfPNG, 0}, {sfJPG, 16}, {sfTIF, 0}, {sfPCX, 0}};
   for (const auto& [page, tolerance] : saves) {
     SCOPED_TRACE(page);
     TDriver d;
@@ -242,21 +244,24 @@ TEST_F(PictureCommands, TwoColourPictureSavedAndOpenedAgainShowsItsColours) {
   }
 }
 
-// A picture file as 8-bit red, green, blue samples, as Debian's tools read it: ImageMagick, but
-// netpbm for PCX (ImageMagick 6 reads every 1-bit PCX file as black and white) and PIL for Targa
-// (ImageMagick 6 misreads colour-mapped Targa files); empty when the tool fails.
-std::vector<uint8_t> ReferencePixels(const std::string& file) {
+// A picture file as 8-bit red, green, blue samples, as Debian's tools read it, one reading per
+// tool: ImageMagick, and netpbm too for PCX; PIL for Targa (ImageMagick 6 misreads colour-mapped
+// Targa files). A reading is empty when its tool fails.
+std::vector<std::vector<uint8_t>> ReferencePixels(const std::string& file) {
   const std::string f = "'" + file + "'", ext = fs::path(file).extension().string();
-  std::string command = "/usr/bin/convert " + f + " -depth 8 rgb:-";
-  if (ext == ".pcx") command = "pcxtoppm " + f + " | /usr/bin/convert ppm:- -depth 8 rgb:-";
+  std::vector<std::string> commands = {"/usr/bin/convert " + f + " -depth 8 rgb:-"};
+  if (ext == ".pcx")
+    commands.push_back("pcxtoppm " + f + " | /usr/bin/convert ppm:- -depth 8 rgb:-");
   if (ext == ".tga")
-    command =
-        "/usr/bin/python3 -c 'import sys\nfrom PIL import Image\n"
-        "sys.stdout.buffer.write(Image.open(sys.argv[1]).convert(\"RGB\").tobytes())' " +
-        f;
-  std::vector<uint8_t> out;
-  if (testsupport::Run(command, &out) != 0) out.clear();
-  return out;
+    commands = {"/usr/bin/python3 -c 'import sys\nfrom PIL import Image\n"
+                "sys.stdout.buffer.write(Image.open(sys.argv[1]).convert(\"RGB\").tobytes())' " +
+                f};
+  std::vector<std::vector<uint8_t>> readings;
+  for (const std::string& command : commands) {
+    readings.emplace_back();
+    if (testsupport::Run(command, &readings.back()) != 0) readings.back().clear();
+  }
+  return readings;
 }
 
 // A GIF of two colours made by ImageMagick (orange with a blue block), which the window decodes
@@ -272,7 +277,7 @@ TEST_F(PictureCommands, TwoColourGifSavedWithTheDialogsDefaultsKeepsItsColours) 
                              "'rectangle 20,20 100,180' '" +
                              file_ + "'"),
             0);
-  const std::vector<uint8_t> want = ReferencePixels(file_);
+  const std::vector<uint8_t> want = ReferencePixels(file_)[0];
   ASSERT_EQ(want.size(), 200u * 200u * 3u);
   TPictureWindow* w = OpenFile();
   ASSERT_NE(w, nullptr);
@@ -315,16 +320,18 @@ TEST_F(PictureCommands, TwoColourGifSavedWithTheDialogsDefaultsKeepsItsColours) 
     const std::string saved = w->LastSave;
     ASSERT_TRUE(fs::exists(saved)) << saved;
     EXPECT_EQ(fs::path(saved).extension().string(), "." + SaveExtension(page));
-    const std::vector<uint8_t> got = ReferencePixels(saved);
-    ASSERT_EQ(got.size(), want.size()) << saved;
-    size_t wrong = 0;
-    for (size_t i = 0; i < want.size(); i += 3)
-      wrong += !std::equal(&want[i], &want[i] + 3, &got[i]);
-    // One pixel of the orange and one of the blue, as read, for the message.
-    const size_t orange = 3 * (5 * 200 + 5), blue = 3 * (100 * 200 + 50);
-    EXPECT_EQ(wrong, 0u) << "orange read as " << int(got[orange]) << "," << int(got[orange + 1])
-                         << "," << int(got[orange + 2]) << "; blue as " << int(got[blue]) << ","
-                         << int(got[blue + 1]) << "," << int(got[blue + 2]);
+    for (const std::vector<uint8_t>& got : ReferencePixels(saved)) {
+      ASSERT_EQ(got.size(), want.size()) << saved;
+      size_t wrong = 0;
+      for (size_t i = 0; i < want.size(); i += 3)
+        wrong += !std::equal(&want[i], &want[i] + 3, &got[i]);
+      // One pixel of the orange and one of the blue, as read, for the message.
+      const size_t orange = 3 * (5 * 200 + 5), blue = 3 * (100 * 200 + 50);
+      EXPECT_EQ(wrong, 0u) << "orange read as " << int(got[orange]) << ","
+                           << int(got[orange + 1]) << "," << int(got[orange + 2]) << "; blue as "
+                           << int(got[blue]) << "," << int(got[blue + 1]) << ","
+                           << int(got[blue + 2]);
+    }
   }
 }
 
@@ -765,6 +772,54 @@ TEST_F(PictureCommands, EncodeWritesTheFileOnceAndIsThenOff) {
   EXPECT_FALSE(w->EncodeButton->Enabled());
   w->ShowStatus(psDone);
   EXPECT_FALSE(w->EncodeButton->Enabled());
+}
+}  // namespace
+
+namespace {
+// A picture on a disk with less room left than its encoded text needs: Encode, answered Yes and
+// then OK with the real mouse, says that it failed, and the disk holds the picture alone, no
+// part of the text.
+TEST_F(PictureCommands, AnEncodeThatDoesNotFitLeavesNoPartOfItsText) {
+  testsupport::tSmallDrive drive('R', 16);
+  if (!drive.Ok()) GTEST_SKIP() << "no tmpfs can be mounted here (it needs root)";
+  dir_ = drive.Root();
+  file_ = (dir_ / "enc.gif").string();
+  fs::copy_file(testsupport::TestData("gif/video-001.5bpp.gif"), file_);
+  ULARGE_INTEGER room{};
+  ASSERT_TRUE(GetDiskFreeSpaceExW(L"R:\\", &room, nullptr, nullptr));
+  ASSERT_LT(room.QuadPart, fs::file_size(file_) * 4 / 3) << "the encoded text must not fit";
+  TPictureWindow* w = OpenFile();
+  ASSERT_NE(w, nullptr);
+  const auto box = [](const char* caption) {
+    HWND h = dialogtest::FindForm(caption);
+    return h ? dynamic_cast<TMessageForm*>(TWindow::FromHandle(h)) : nullptr;
+  };
+  const auto click = [](TDriver& d, std::function<POINT()> where) {
+    d.Then(testsupport::MoveStep(std::move(where)))
+        .Then(testsupport::LeftStep(true))
+        .Then(testsupport::LeftStep(false));
+  };
+  std::string said;
+  TDriver d;
+  click(d, [w] { return testsupport::CentreOf(w->EncodeButton->Handle()); });
+  d.Then(testsupport::WaitStep([&] { return box("Confirm") != nullptr; }));
+  click(d, [&] { return testsupport::CentreOf(box("Confirm")->Button(mbYes)->Handle()); });
+  d.Then(testsupport::WaitStep([&] {
+    if (box("Warning")) said = box("Warning")->Message()->Caption();
+    return !said.empty();
+  }));
+  click(d, [&] { return testsupport::CentreOf(box("Warning")->Button(mbOK)->Handle()); });
+  d.Then(testsupport::WaitStep([&] { return box("Warning") == nullptr; }));
+  d.Start();
+  d.WaitFinished();
+  EXPECT_FALSE(d.TimedOut());
+  EXPECT_EQ(said, "enc.gif failed!");
+  EXPECT_EQ(drive.Names(), std::vector<std::string>{"enc.gif"});
+  // The window goes before its disk does.
+  window_->Saved = 1;
+  window_->Close();
+  PumpUntil([] { return FindForm<TPictureWindow>() == nullptr; });
+  window_ = nullptr;
 }
 }  // namespace
 

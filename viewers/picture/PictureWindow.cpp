@@ -635,13 +635,14 @@ bool TPictureWindow::CloseQuery() {
     Decoder->Abort = 1;
     return false;
   }
-  if (!TForm::CloseQuery()) return false;
-  if (Saved == 0) {
-    const bool sounds = ViewerForm ? ViewerForm->MessageSounds : true;
-    return SoundMessageDlg("Abandon acquired image without saving?", mtConfirmation,
-                           MsgDlgButtons({mbYes, mbCancel}), sounds, 0) == mrYes;
-  }
-  return true;
+  return TForm::CloseQuery() && AskToDropUnsavedWork();
+}
+
+bool TPictureWindow::AskToDropUnsavedWork() {
+  if (!HoldsUnsavedWork()) return true;
+  const bool sounds = ViewerForm ? ViewerForm->MessageSounds : true;
+  return SoundMessageDlg("Abandon acquired image without saving?", mtConfirmation,
+                         MsgDlgButtons({mbYes, mbCancel}), sounds, 0) == mrYes;
 }
 
 bool TPictureWindow::EndKeepOpen() {

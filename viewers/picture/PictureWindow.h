@@ -19,6 +19,7 @@
 #include "framework/Timer.h"
 #include "imaging/uGraphic.h"
 #include "shell/uMessages.h"
+#include "viewers/UnsavedWork.h"
 #include "viewers/picture/uPictureView.h"
 
 class TViewerForm;
@@ -38,7 +39,7 @@ bool HasPictureCommand(int tag);
 // Installs the commands of the buttons beyond the decode cycle (once).
 void RegisterPictureCommands();
 
-class TPictureWindow : public TForm {
+class TPictureWindow : public TForm, public tUnsavedWork {
  public:
   explicit TPictureWindow(TComponent* owner);
   ~TPictureWindow() override;
@@ -128,6 +129,9 @@ class TPictureWindow : public TForm {
   void PictureMouseDown(TMouseButton button, int x, int y);
   void PictureMouseMove(int x, int y);
   void PictureMouseUp(TMouseButton button, int x, int y);
+  // A picture that no file holds (an acquired one) until it is saved.
+  bool HoldsUnsavedWork() const override { return Saved == 0 && !closed_; }
+  bool AskToDropUnsavedWork() override;
 
  protected:
   void DoClose(TCloseAction& action) override;

@@ -449,20 +449,24 @@ TEST(SavePicture, TwoColourPicturesKeepTheirColoursInEveryFormat) {
         const std::string name = (dir / ("out." + SaveExtension(format))).string();
         tSaveResult r = SavePicture(id, name, o, tSaveAdjustments{}, scWhole, TRect{});
         ASSERT_TRUE(r.Ok) << r.Error;
-        // ImageMagick 6 misreads colour-mapped Targa files, and reads every 1-bit PCX file as
-        // black and white, inverted; PIL and netpbm read them as written.
-        const testsupport::tReference reference = format == sfTGA ? testsupport::tReference::Pil
-                                                  : format == sfPCX
-                                                      ? testsupport::tReference::Netpbm
-                                                      : testsupport::tReference::ImageMagick;
-        RgbImage theirs;
-        ASSERT_TRUE(testsupport::DecodeReference(reference, name, theirs, "pcxtoppm"));
-        if (format == sfJPG) {
-          ASSERT_EQ(theirs.width, want.width);
-          ASSERT_EQ(theirs.height, want.height);
-          EXPECT_LT(pictest::MeanError(*pictest::FromRgbImage(theirs), want), 3.0);
-        } else {
-          EXPECT_EQ(ComparePixels(want, theirs), "");
+        // ImageMagick 6 misreads colour-mapped Targa files, and reads every 1-bit PCX file (as
+        // black and white stay) with 1 as black; PIL and netpbm read them as written.
+        std::vector<testsupport::tReference> references = {
+            format == sfTGA   ? testsupport::tReference::Pil
+            : format == sfPCX ? testsupport::tReference::Netpbm
+                              : testsupport::tReference::ImageMagick};
+        if (format == sfPCX && !source.grey)
+          references.push_back(testsupport::tReference::ImageMagick);
+        for (const testsupport::tReference reference : references) {
+          RgbImage theirs;
+          ASSERT_TRUE(testsupport::DecodeReference(reference, name, theirs, "pcxtoppm"));
+          if (format == sfJPG) {
+            ASSERT_EQ(theirs.width, want.width);
+            ASSERT_EQ(theirs.height, want.height);
+            EXPECT_LT(pictest::MeanError(*pictest::FromRgbImage(theirs), want), 3.0);
+          } else {
+            EXPECT_EQ(ComparePixels(want, theirs), "") << static_cast<int>(reference);
+          }
         }
         fs::remove(name);
       }

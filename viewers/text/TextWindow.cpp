@@ -110,6 +110,7 @@ TTextWindow::TTextWindow(TComponent* owner, std::unique_ptr<tBuffStream> stream)
   Timer1->SetEnabled(false);
   Timer1->SetInterval(250);
   Timer1->OnTimer = [this](TComponent*) { LoadText(); };
+  Memo->OnChange = [this](TComponent*) { changed_ = true; };
 
   QuitButton->OnClick = [this](TComponent*) { Close(); };
   AboutButton->OnClick = [](TComponent*) {
@@ -257,7 +258,7 @@ bool TTextWindow::LoadFile(bool* backspace) {
     return false;
   }
   Memo->LoadFromFile(FileName, scan);
-  Memo->SetModified(false);
+  MarkUnchanged();
   return true;
 }
 
@@ -301,7 +302,7 @@ void TTextWindow::StripBackspaceChars() {
   SetProgress(-1);
   charCount_ = static_cast<int64_t>(text.size());
   Memo->SetText(text);
-  Memo->SetModified(false);
+  MarkUnchanged();
   EditStatus();
   Ask(Format("Removed %d \"backspace\" characters\r(use \"edit\" to save changes)", {count}),
       mtInformation, MsgDlgButtons({mbOK}));
@@ -359,7 +360,7 @@ bool TTextWindow::Save() {
                     MsgDlgButtons({mbOK}), ViewerHost().MessageSounds, 0);
     return false;
   }
-  Memo->SetModified(false);
+  MarkUnchanged();
   if (copy) {
     // The window shows the saved file from now on, and says where it is.
     FileName = target;
@@ -370,8 +371,13 @@ bool TTextWindow::Save() {
   return true;
 }
 
+void TTextWindow::MarkUnchanged() {
+  Memo->SetModified(false);
+  changed_ = false;
+}
+
 bool TTextWindow::CanDropChanges() {
-  if (!Memo->Modified()) return true;
+  if (!changed_) return true;
   const int answer = Ask("The text has changed. Do you want to save the changes?", mtConfirmation,
                          MsgDlgButtons({mbYes, mbNo, mbCancel}));
   if (answer == mrYes) return Save();
@@ -385,6 +391,8 @@ void TTextWindow::SwitchPlainRich() {
   Memo->SetPlainText(plainMode_);
   Memo->SetDefaultFormat(SavedFont);
   Memo->SetSelText(u"");
+  // The changes were let go: emptied, the memo stands for the file until it is read again.
+  MarkUnchanged();
   EnableCommands();
   LoadFile();
 }
@@ -416,6 +424,7 @@ void TTextWindow::OpenFindDialog(bool replace) {
   fr_.lpstrReplaceWith = replaceText_;
   fr_.wReplaceWithLen = 256;
   findDialog_ = replace ? late::ReplaceTextW(&fr_) : late::FindTextW(&fr_);
+  Application.AddModelessDialog(findDialog_);
 }
 
 void TTextWindow::FindMessage(FINDREPLACEW* fr) {
@@ -423,6 +432,7 @@ void TTextWindow::FindMessage(FINDREPLACEW* fr) {
   const bool match = (fr->Flags & FR_MATCHCASE) != 0;
   const std::string what = WideToUtf8(fr->lpstrFindWhat);
   if (fr->Flags & FR_DIALOGTERM) {
+    Application.RemoveModelessDialog(findDialog_);
     findDialog_ = nullptr;
   } else if (fr->Flags & FR_FINDNEXT) {
     FindNext(what, whole, match);
@@ -432,7 +442,11 @@ void TTextWindow::FindMessage(FINDREPLACEW* fr) {
 }
 
 void TTextWindow::FontBtnClick() {
-  if (ChooseViewerFont(Handle(), Memo->Font())) Memo->SetDefaultFormat(Memo->Font());
+  if (!ChooseViewerFont(Handle(), Memo->Font())) return;
+  // The font is the window's, not the file's: choosing one changes nothing to save.
+  const bool changed = changed_;
+  Memo->SetDefaultFormat(Memo->Font());
+  changed_ = changed;
 }
 
 void TTextWindow::PrintBtnClick() {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "framework/Form.h"
+#include "viewers/UnsavedWork.h"
 
 class TButton;
 class TLabel;
@@ -21,7 +22,7 @@ class TStatusBar;
 class TTimer;
 class tBuffStream;
 
-class TTextWindow : public TForm {
+class TTextWindow : public TForm, public tUnsavedWork {
  public:
   TTextWindow(TComponent* owner, std::unique_ptr<tBuffStream> stream);
   ~TTextWindow() override;
@@ -54,6 +55,10 @@ class TTextWindow : public TForm {
   void Decode();
   // The unsaved-changes question: false when the user cancels.
   bool CanDropChanges();
+  // The text changed since it was loaded or saved: typed, replaced, undone or redone.
+  bool Changed() const { return changed_; }
+  bool HoldsUnsavedWork() const override { return changed_ && !closing_; }
+  bool AskToDropUnsavedWork() override { return closing_ || CanDropChanges(); }
   // The answer that the next question gets without being shown (tests): 0 asks.
   int PresetAnswer = 0;
   int64_t CharCount() const { return charCount_; }
@@ -82,6 +87,8 @@ class TTextWindow : public TForm {
   // Every command button enabled as the window's state allows.
   void EnableCommands();
   void StripBackspaceChars();
+  // The memo holds what the file holds: no change to ask about.
+  void MarkUnchanged();
   void SetProgress(int64_t position);
   void FontBtnClick();
   void PrintBtnClick();
@@ -102,6 +109,9 @@ class TTextWindow : public TForm {
   bool working_ = false;
   // Closed while work ran: the window goes once the work is over.
   bool closing_ = false;
+  // Set by the control's change notice, which comes for an undo too (its modified flag may
+  // stay clear then); cleared once the memo holds what the file holds.
+  bool changed_ = false;
   UINT findMessage_ = 0;
   HWND findDialog_ = nullptr;
   FINDREPLACEW fr_{};

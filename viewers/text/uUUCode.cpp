@@ -304,6 +304,12 @@ int EncodeFile(uint8_t mode, const std::string& fileName, std::string& outputNam
     outputName.clear();
     return 2;
   }
+  // A write that fails (a full disk) takes away what was written: no text cut short stays.
+  const auto fail = [&] {
+    out.reset();
+    Platform().RemoveFile(outputName);
+    return 2;
+  };
   const char* a = UUAlphabet(mode);
   const std::string name = Lower(ExtractFileName(fileName));
   std::string text = Format("section 1 of %sencode of file %13s by Tavishore\r\n\r\nbegin 644 %s\r\n",
@@ -325,13 +331,13 @@ int EncodeFile(uint8_t mode, const std::string& fileName, std::string& outputNam
     if (count == 0) break;
     if (text.size() > 65536) {
       if (out->Write(text.data(), static_cast<int32_t>(text.size())) != static_cast<int32_t>(text.size()))
-        return 2;
+        return fail();
       text.clear();
     }
   }
   text += "end\r\n";
   if (out->Write(text.data(), static_cast<int32_t>(text.size())) != static_cast<int32_t>(text.size()))
-    return 2;
+    return fail();
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/uBuffStream.h"
 #include "foundation/uFiles.h"
 #include "foundation/uPlatform.h"
+#include "foundation/uUtil.h"
 #include "viewers/zip/UnzipCodec.h"
 
 namespace {
@@ -92,31 +93,15 @@ std::string Cp437ToUtf8(const std::string& raw) {
 // Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no surrogates,
 // nothing above U+10FFFF.
 bool IsUtf8(const std::string& s) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
   for (size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    int more;
-    unsigned u;
-    if (c < 0x80) {
+    if (bytes[i] < 0x80) {
       ++i;
-      continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      more = 1, u = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      more = 2, u = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      more = 3, u = c & 0x07;
+    } else if (const size_t n = Utf8CharLength(bytes + i, s.size() - i)) {
+      i += n;
     } else {
       return false;
     }
-    if (i + static_cast<size_t>(more) >= s.size()) return false;
-    for (int k = 1; k <= more; ++k) {
-      const unsigned char d = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-      if ((d & 0xC0) != 0x80) return false;
-      u = (u << 6) | (d & 0x3F);
-    }
-    if ((more == 2 && (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF))) || (more == 3 && (u < 0x10000 || u > 0x10FFFF)))
-      return false;
-    i += static_cast<size_t>(more) + 1;
   }
   return true;
 }
