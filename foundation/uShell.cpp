@@ -187,22 +187,146 @@ bool DeleteFiles(const std::string& name, const std::vector<std::string>* list, 
 }
 
 namespace {
-// Renaming on a collision: into an existing folder each item gets its own target, named here
-// (see CollisionFreeTargets); a destination that is no folder is the new name itself.
-int RenamingOperation(const std::string& name, const std::vector<std::string>* list,
-                      const std::string& destination, unsigned flags, unsigned operation) {
-  if (!FolderExists(destination))
-    return ShellFileOperation(name, list, &destination, flags, operation);
-  const std::vector<std::string> items = list && !list->empty() ? *list
-                                                                  : std::vector<std::string>{name};
-  const std::vector<std::string> targets =
-      CollisionFreeTargets(items, destination, [](const std::string& path) {
-        return Platform().ItemAttributes(path) != kNoFileAttributes;
-      });
-  const std::wstring to = NulList("", &targets);
-  return RunFileOperation(NulList("", &items), &to, flags | kFofMultiDestFiles, operation);
+// What an item holds: its own path ("") and every path inside a folder, with the size of each
+// file (-1 for a folder). A copy is whole when it holds what its source held.
+using tContents = std::vector<std::pair<std::string, int64_t>>;
+constexpr int kMaxContentsDepth = 128;  // only a folder that links back into itself goes on
+
+void AddContents(const std::string& path, const std::string& inside, tContents& contents,
+                 int depth) {
+  const uint32_t attributes = Platform().ItemAttributes(path);
+  if (attributes == kNoFileAttributes) return;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    contents.emplace_back(inside, FileSizeOf(path));
+    return;
+  }
+  contents.emplace_back(inside, -1);
+  // A linked folder is one item: its link, not what it points to.
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || depth >= kMaxContentsDepth) return;
+  std::vector<tFoundItem> found;
+  Platform().FindItems(JoinPath(path, "*"), found);
+  for (const tFoundItem& f : found)
+    if (f.Name != "." && f.Name != "..")
+      AddContents(JoinPath(path, f.Name), inside + "\\" + f.Name, contents, depth + 1);
 }
 
+tContents ContentsOf(const std::string& path) {
+  tContents contents;
+  AddContents(path, "", contents, 0);
+  std::sort(contents.begin(), contents.end());
+  return contents;
+}
+
+int64_t BytesOf(const tContents& contents) {
+  int64_t bytes = 0;
+  for (const auto& [inside, size] : contents) bytes += size > 0 ? size : 0;
+  return bytes;
+}
+
+// Removes what a failed copy left of itself, a folder with all it holds.
+void RemoveItem(const std::string& path, int depth = 0) {
+  const uint32_t attributes = Platform().ItemAttributes(path);
+  if (attributes == kNoFileAttributes) return;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+      Platform().SetItemAttributes(path, attributes & ~FILE_ATTRIBUTE_READONLY);
+    Platform().RemoveFile(path);
+    return;
+  }
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && depth < kMaxContentsDepth) {
+    std::vector<tFoundItem> found;
+    Platform().FindItems(JoinPath(path, "*"), found);
+    for (const tFoundItem& f : found)
+      if (f.Name != "." && f.Name != "..") RemoveItem(JoinPath(path, f.Name), depth + 1);
+  }
+  RemoveDirectoryW(Utf8ToWide(path).c_str());
+}
+
+// Puts what arrived whole in its target's place: a file there is replaced only now.
+bool PlaceItem(const std::string& part, const std::string& target) {
+  if ((Platform().ItemAttributes(part) & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return MoveFileW(Utf8ToWide(part).c_str(), Utf8ToWide(target).c_str()) != FALSE;
+  return Platform().ReplaceFile(part, target);
+}
+
+// Why an item did not arrive whole: it needs more than its target's disk has free once what
+// arrived of it is gone.
+tMoveRefusalReason WhyNotWhole(const tContents& source, const std::string& target) {
+  ULARGE_INTEGER available{};
+  const std::wstring folder = Utf8ToWide(AddBackslash(ExtractFilePath(target)));
+  if (GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr) &&
+      static_cast<uint64_t>(BytesOf(source)) > available.QuadPart)
+    return mrDiskFull;
+  return mrNotWhole;
+}
+
+// Runs the steps through the shell, each into a free name beside its target, and never takes
+// the shell's word for it: each arrival is compared with its source. What arrived whole takes
+// its target's place (so a file being replaced stays until its new one is whole); what did not
+// is removed, its source left as it was, and goes into failed with why. The shell's result, or
+// ERROR_WRITE_FAULT when an item failed.
+int CheckedTransfer(const std::vector<tMoveStep>& steps, unsigned flags, unsigned operation,
+                    std::vector<tMoveRefusal>& failed) {
+  int result = 0;
+  size_t at = 0;
+  for (const size_t count : TransferRuns(steps)) {
+    std::vector<std::string> from, parts;
+    std::vector<tContents> before;
+    for (size_t i = at; i < at + count; ++i) {
+      from.push_back(steps[i].From);
+      parts.push_back(PartNameFor(steps[i].To, parts, ItemExists));
+      before.push_back(ContentsOf(steps[i].From));
+    }
+    const std::wstring to = NulList("", &parts);
+    const int run =
+        RunFileOperation(NulList("", &from), &to, flags | kFofMultiDestFiles, operation);
+    if (run != 0) result = run;
+    for (size_t i = 0; i < count; ++i) {
+      const tMoveStep& step = steps[at + i];
+      const bool whole = !parts[i].empty() && ContentsOf(parts[i]) == before[i];
+      if (whole && PlaceItem(parts[i], step.To)) continue;
+      // A moved item that did not arrive whole stays where it was: what arrived of it goes,
+      // unless its source went too (then what arrived is all there is).
+      const bool sourceWhole = operation != kFoMove || ContentsOf(step.From) == before[i];
+      if (whole && operation == kFoMove && !sourceWhole)
+        MoveFileW(Utf8ToWide(parts[i]).c_str(), Utf8ToWide(step.From).c_str());
+      else if (sourceWhole)
+        RemoveItem(parts[i]);
+      // Also after a stop: the shell of some systems reports a full disk as one.
+      failed.push_back({step.From, step.To, whole ? mrNotPlaced : WhyNotWhole(before[i], step.To)});
+    }
+    at += count;
+    if (run == ERROR_CANCELLED && failed.empty()) break;
+  }
+  if (result == 0 && !failed.empty()) result = ERROR_WRITE_FAULT;
+  return result;
+}
+
+// The steps of a copy or move that renames on a collision: into an existing folder each item
+// gets its own free target (see CollisionFreeTargets); a destination that is no folder is the
+// new name itself.
+std::vector<tMoveStep> RenamingSteps(const std::string& name, const std::vector<std::string>* list,
+                                     const std::string& destination) {
+  const std::vector<std::string> items =
+      list && !list->empty() ? *list : std::vector<std::string>{name};
+  if (!FolderExists(destination)) return {{items.front(), destination}};
+  const std::vector<std::string> targets = CollisionFreeTargets(items, destination, ItemExists);
+  std::vector<tMoveStep> steps;
+  for (size_t i = 0; i < items.size(); ++i) steps.push_back({items[i], targets[i]});
+  return steps;
+}
+
+// A checked copy or move of the steps; what was left out or failed is named in one message.
+bool TransferAndTell(const std::vector<tMoveStep>& steps, std::vector<tMoveRefusal> refused,
+                     unsigned flags, unsigned operation, bool soundOn) {
+  std::vector<tMoveRefusal> failed;
+  const int result = CheckedTransfer(steps, flags, operation, failed);
+  refused.insert(refused.end(), failed.begin(), failed.end());
+  if (!refused.empty())
+    SoundMessageDlg(MoveRefusalText(refused, operation == kFoCopy),
+                    failed.empty() ? mtWarning : mtError, MsgDlgButtons({mbOK}), soundOn, 0);
+  return result == 0;
+}
 }  // namespace
 
 tReplaceAnswer AskReplace(const std::string& target, bool soundOn) {
@@ -221,41 +345,39 @@ bool MoveFiles(const std::string& name, const std::vector<std::string>* list,
   });
   if (kept) *kept = plan.Kept;
   if (plan.Cancelled) return false;
-  if (plan.AsGiven)
-    return ShellFileOperation(name, list, &destination, MoveFlags(allowUndo), kFoMove) == 0;
   // What the user kept stays out: each other item goes to its own target.
-  int result = 0;
-  if (!plan.Steps.empty()) {
-    std::vector<std::string> from, to;
-    for (const tMoveStep& s : plan.Steps) {
-      from.push_back(s.From);
-      to.push_back(s.To);
-    }
-    const std::wstring targets = NulList("", &to);
-    result = RunFileOperation(NulList("", &from), &targets,
-                              MoveFlags(allowUndo) | kFofMultiDestFiles, kFoMove);
-  }
+  const bool done =
+      TransferAndTell(plan.Steps, plan.Refused, MoveFlags(allowUndo), kFoMove, soundOn);
   // A folder that held only what was moved goes too; one with a kept file stays.
   for (const std::string& folder : plan.LeftFolders) RemoveDirectoryW(Utf8ToWide(folder).c_str());
-  // The shell would have refused these without a word, and the rest with them.
-  if (!plan.Refused.empty())
-    SoundMessageDlg(MoveRefusalText(plan.Refused), mtWarning, MsgDlgButtons({mbOK}), soundOn, 0);
-  return result == 0;
+  return done;
 }
 
 bool CopyFiles(const std::string& name, const std::vector<std::string>* list,
-               const std::string& destination, bool renameOnCollision) {
+               const std::string& destination, bool renameOnCollision, bool soundOn) {
   if (renameOnCollision)
-    return RenamingOperation(name, list, destination, CopyFlags(true), kFoCopy) == 0;
-  return ShellFileOperation(name, list, &destination, CopyFlags(false), kFoCopy) == 0;
+    return TransferAndTell(RenamingSteps(name, list, destination), {}, CopyFlags(true), kFoCopy,
+                           soundOn);
+  // The shell of some systems copies a file over one it cannot replace whole: the program asks,
+  // and each file is replaced only once its copy is whole.
+  const std::vector<std::string> items =
+      list && !list->empty() ? *list : std::vector<std::string>{name};
+  const tMovePlan plan = PlanCopy(items, destination, [soundOn](const std::string& target) {
+    return AskReplace(target, soundOn);
+  });
+  if (plan.Cancelled) return false;
+  return TransferAndTell(plan.Steps, plan.Refused, CopyFlags(false), kFoCopy, soundOn);
 }
 
-bool MoveFileRenaming(const std::string& name, const std::string& destination, bool allowUndo) {
-  return RenamingOperation(name, nullptr, destination, MoveRenamingFlags(allowUndo), kFoMove) == 0;
+bool MoveFileRenaming(const std::string& name, const std::string& destination, bool allowUndo,
+                      bool soundOn) {
+  return TransferAndTell(RenamingSteps(name, nullptr, destination), {},
+                         MoveRenamingFlags(allowUndo), kFoMove, soundOn);
 }
 
-bool CopyFileRenaming(const std::string& name, const std::string& destination) {
-  return RenamingOperation(name, nullptr, destination, kFofRenameOnCollision, kFoCopy) == 0;
+bool CopyFileRenaming(const std::string& name, const std::string& destination, bool soundOn) {
+  return TransferAndTell(RenamingSteps(name, nullptr, destination), {}, kFofRenameOnCollision,
+                         kFoCopy, soundOn);
 }
 
 bool CreateShortcut(const std::string& linkFile, const std::string& target,

@@ -36,20 +36,26 @@ bool DeleteFiles(const std::string& name, const std::vector<std::string>* list, 
 // The question asked before a file is replaced ("Confirm file overwrite": Yes, Yes to all, No,
 // Cancel), in the program's message box with its sound when soundOn.
 tReplaceAnswer AskReplace(const std::string& target, bool soundOn);
-// Before the shell moves anything, each file that the move would replace is asked about in the
-// message box (Yes, Yes to all, No, Cancel; with its sound when soundOn): No leaves that file
-// where it is and the move goes on, Cancel moves nothing. kept (when given) counts the files
-// left. Items the shell would refuse (a file onto a folder, a folder into itself) stay where
-// they are, the rest moves, and a message names each one and why. False when the shell failed
-// or the user cancelled.
+// Copies and moves never take the shell's word for it: each item goes into a free name beside
+// its target and is compared with its source; only what arrived whole takes its target's place
+// (so a file being replaced stays until its new one is whole), and what did not is removed, its
+// source left as it was. One message (with its sound when soundOn) names each item left out and
+// why: the disk full, a file onto a folder of its name, a folder into itself. False when the
+// shell failed, an item did not arrive or the user cancelled.
+//
+// Before anything moves, each file that the move would replace is asked about in the message
+// box (Yes, Yes to all, No, Cancel): No leaves that file where it is and the move goes on,
+// Cancel moves nothing. kept (when given) counts the files left.
 bool MoveFiles(const std::string& name, const std::vector<std::string>* list,
-               const std::string& destination, bool allowUndo, bool soundOn,
-               int* kept = nullptr);
+               const std::string& destination, bool allowUndo, bool soundOn, int* kept = nullptr);
+// The same questions before a copy replaces a file; with renameOnCollision nothing is asked
+// and an item whose name is taken comes under a new one.
 bool CopyFiles(const std::string& name, const std::vector<std::string>* list,
-               const std::string& destination, bool renameOnCollision);
+               const std::string& destination, bool renameOnCollision, bool soundOn = true);
 // Renames on a collision instead of replacing: nothing to ask.
-bool MoveFileRenaming(const std::string& name, const std::string& destination, bool allowUndo);
-bool CopyFileRenaming(const std::string& name, const std::string& destination);
+bool MoveFileRenaming(const std::string& name, const std::string& destination, bool allowUndo,
+                      bool soundOn = true);
+bool CopyFileRenaming(const std::string& name, const std::string& destination, bool soundOn = true);
 
 // A shortcut file (its extension made ".lnk") to the target; empty texts leave their setting at
 // the default, and a show command of 10 or more too. Nothing without a link file or a target;

@@ -202,11 +202,12 @@ class tMovePlanner {
 };
 }  // namespace
 
-tMovePlan PlanMove(const std::vector<std::string>& items, const std::string& destination,
-                   const std::function<tReplaceAnswer(const std::string& target)>& ask) {
-  // Into a folder each item keeps its name; one item may also be moved to a new name.
+namespace {
+tMovePlan PlanTransfer(const std::vector<std::string>& items, const std::string& destination,
+                       const std::function<tReplaceAnswer(const std::string& target)>& ask) {
+  // Into a folder each item keeps its name; one item may also go to a new name.
   const bool intoFolder = IsFolder(Platform().ItemAttributes(destination));
-  // One item listed twice (two masks that find one file) moves once.
+  // One item listed twice (two masks that find one file) goes once.
   std::vector<std::string> once;
   for (const std::string& item : items)
     if (std::none_of(once.begin(), once.end(),
@@ -223,15 +224,30 @@ tMovePlan PlanMove(const std::vector<std::string>& items, const std::string& des
   }
   tMovePlan plan = std::move(planner.plan);
   plan.AsGiven = plan.Cancelled || planner.AsGiven();
-  if (plan.AsGiven) {
+  if (plan.Cancelled) {
     plan.Steps.clear();
     plan.LeftFolders.clear();
-    if (plan.Cancelled) plan.Refused.clear();
+    plan.Refused.clear();
   }
   return plan;
 }
+}  // namespace
 
-std::string MoveRefusalText(const std::vector<tMoveRefusal>& refused) {
+tMovePlan PlanMove(const std::vector<std::string>& items, const std::string& destination,
+                   const std::function<tReplaceAnswer(const std::string& target)>& ask) {
+  return PlanTransfer(items, destination, ask);
+}
+
+tMovePlan PlanCopy(const std::vector<std::string>& items, const std::string& destination,
+                   const std::function<tReplaceAnswer(const std::string& target)>& ask) {
+  tMovePlan plan = PlanTransfer(items, destination, ask);
+  // A copy leaves its sources where they are.
+  plan.LeftFolders.clear();
+  return plan;
+}
+
+std::string MoveRefusalText(const std::vector<tMoveRefusal>& refused, bool copy) {
+  const char* const done = copy ? "copied" : "moved";
   std::string text;
   for (const tMoveRefusal& r : refused) {
     const std::string there = RemoveBackslash(ExtractFilePath(r.Target));
@@ -244,13 +260,53 @@ std::string MoveRefusalText(const std::vector<tMoveRefusal>& refused) {
         why = Format("there is a file of this name in %s", {there});
         break;
       case mrIntoItself:
-        why = "a folder cannot be moved into itself or into a folder inside it";
+        why = Format("a folder cannot be %s into itself or into a folder inside it", {done});
+        break;
+      case mrDiskFull: {
+        const std::string root = PathVolumeRoot(r.Target);
+        why = Format("the disk %s is full", {root.empty() ? there : root});
+        break;
+      }
+      case mrNotWhole:
+        why = Format("it did not arrive whole in %s", {there});
+        break;
+      case mrNotPlaced:
+        why = Format("it could not take the place of the item of its name in %s", {there});
         break;
     }
     if (!text.empty()) text += "\r";
-    text += Format("'%s' was not moved: %s.", {ExtractFileName(RemoveBackslash(r.Item)), why});
+    text += Format("'%s' was not %s: %s.", {ExtractFileName(RemoveBackslash(r.Item)), done, why});
   }
   return text;
+}
+
+std::vector<size_t> TransferRuns(const std::vector<tMoveStep>& steps) {
+  std::vector<size_t> runs;
+  size_t begin = 0;
+  std::string rest;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    for (size_t j = begin; j < i; ++j)
+      if (Below(steps[i].To, steps[j].To, rest)) {
+        runs.push_back(i - begin);
+        begin = i;
+        break;
+      }
+  }
+  if (begin < steps.size()) runs.push_back(steps.size() - begin);
+  return runs;
+}
+
+std::string PartNameFor(const std::string& target, const std::vector<std::string>& given,
+                        const std::function<bool(const std::string&)>& taken) {
+  const std::string bare = RemoveBackslash(target);
+  for (int n = 1; n <= kMaxFreeNameTries; ++n) {
+    const std::string part = n == 1 ? bare + ".part" : Format("%s (%d).part", {bare, n});
+    const bool used = std::any_of(given.begin(), given.end(), [&](const std::string& g) {
+      return Platform().CompareTextLocale(g, part) == 0;
+    });
+    if (!used && !taken(part)) return part;
+  }
+  return {};
 }
 
 namespace {

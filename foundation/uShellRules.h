@@ -53,12 +53,15 @@ enum tReplaceAnswer { raReplace, raReplaceAll, raKeep, raCancel };
 struct tMoveStep {
   std::string From, To;
 };
-// Why an item of a move stays where it is without a question: the shell would refuse it, and
-// with it every other item of the list.
+// Why an item of a copy or move stays where it is: the shell would refuse it (and with it every
+// other item of the list), or it did not arrive whole.
 enum tMoveRefusalReason {
   mrFolderThere,  // a file onto a folder of its name
   mrFileThere,    // a folder onto a file of its name
   mrIntoItself,   // a folder into itself or into a folder inside it
+  mrDiskFull,     // it did not arrive whole, and it needs more than the target's disk has free
+  mrNotWhole,     // it did not arrive whole for another reason
+  mrNotPlaced,    // it arrived whole but could not take its target's place
 };
 struct tMoveRefusal {
   std::string Item, Target;
@@ -67,9 +70,9 @@ struct tMoveRefusal {
 // A move once every file it would replace has been asked about.
 struct tMovePlan {
   bool Cancelled = false;
-  // Nothing to replace: the move goes as it was given. Otherwise the steps (each target free,
-  // or a file the user let go), then the folders left behind, deepest first, each to be
-  // removed when nothing is left in it.
+  // Nothing met an item of its name. The steps (each target free, or a file the user let go;
+  // none when cancelled), then the folders left behind, deepest first, each to be removed when
+  // nothing is left in it.
   bool AsGiven = true;
   std::vector<tMoveStep> Steps;
   std::vector<std::string> LeftFolders;
@@ -84,8 +87,20 @@ struct tMovePlan {
 // folder (either way) and a folder into itself are refused, and the rest moves.
 tMovePlan PlanMove(const std::vector<std::string>& items, const std::string& destination,
                    const std::function<tReplaceAnswer(const std::string& target)>& ask);
-// What the user is told of the items a move left out: one line for each, naming it and why.
-std::string MoveRefusalText(const std::vector<tMoveRefusal>& refused);
+// The same for a copy: the same questions and refusals, and no folders left behind.
+tMovePlan PlanCopy(const std::vector<std::string>& items, const std::string& destination,
+                   const std::function<tReplaceAnswer(const std::string& target)>& ask);
+// What the user is told of the items a move (or copy) left out: one line for each, naming it
+// and why.
+std::string MoveRefusalText(const std::vector<tMoveRefusal>& refused, bool copy = false);
+// The steps in runs that one shell call can take, as the count of steps of each run: a step
+// whose target an earlier step of the run brings, or lies inside one, begins a new run (its
+// target's folder must be there, and what is there must be placed, before it goes).
+std::vector<size_t> TransferRuns(const std::vector<tMoveStep>& steps);
+// A free name beside a target for what the shell brings before it is checked: the target's name
+// with ".part", numbered when that is taken on the disk or given to another of the same run.
+std::string PartNameFor(const std::string& target, const std::vector<std::string>& given,
+                        const std::function<bool(const std::string&)>& taken);
 
 // A delete the shell stopped at an item it could not remove (it leaves that item and those
 // after it, and says nothing): what to try again, item by item. A read-only file (also one

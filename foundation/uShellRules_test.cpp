@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -340,6 +341,52 @@ TEST(ShellRules, AMoveMeetsItsOwnItemsAndLeavesOutWhatTheShellRefuses) {
             "'note' was not moved: there is a file of this name in C:\\to.\r"
             "'pics' was not moved: a folder cannot be moved into itself or into a folder "
             "inside it.");
+  // A copy says so, and names what did not arrive whole and why.
+  EXPECT_EQ(MoveRefusalText({{"C:\\a\\pics", "C:\\a\\pics\\sub\\pics", mrIntoItself},
+                             {"C:\\a\\big.jpg", "R:\\big.jpg", mrDiskFull},
+                             {"C:\\a\\y.jpg", "R:\\in\\y.jpg", mrNotWhole},
+                             {"C:\\a\\z.jpg", "R:\\in\\z.jpg", mrNotPlaced}},
+                            true),
+            "'pics' was not copied: a folder cannot be copied into itself or into a folder "
+            "inside it.\r"
+            "'big.jpg' was not copied: the disk R:\\ is full.\r"
+            "'y.jpg' was not copied: it did not arrive whole in R:\\in.\r"
+            "'z.jpg' was not copied: it could not take the place of the item of its name in "
+            "R:\\in.");
+  // A copy asks and refuses as a move does, and leaves its sources' folders.
+  size_t asked = 0;
+  const tMovePlan copy = PlanCopy({in("b/pics"), in("a/x.jpg")}, in("a"), [&](const std::string&) {
+    ++asked;
+    return raReplace;
+  });
+  EXPECT_EQ(asked, 1u);  // a/pics/p.gif
+  std::vector<std::pair<std::string, std::string>> steps;
+  for (const tMoveStep& s : copy.Steps) steps.emplace_back(s.From, s.To);
+  std::sort(steps.begin(), steps.end());
+  EXPECT_EQ(steps, (std::vector<std::pair<std::string, std::string>>{
+                       {in("b/pics/p.gif"), in("a/pics/p.gif")},
+                       {in("b/pics/q.gif"), in("a/pics/q.gif")}}));
+  EXPECT_TRUE(copy.LeftFolders.empty());
+}
+
+// A checked copy runs its steps through the shell in runs whose targets' folders are there
+// (a step into what an earlier one brings waits for it), each into a free name beside its target.
+TEST(ShellRules, ACheckedCopyGoesInRunsToFreeNamesBesideItsTargets) {
+  const std::vector<tMoveStep> steps = {{"C:\\a\\pics", "D:\\pics"},
+                                        {"C:\\a\\x.jpg", "D:\\x.jpg"},
+                                        {"C:\\b\\pics\\q.gif", "D:\\pics\\q.gif"},
+                                        {"C:\\b\\x.jpg", "D:\\x.jpg"},
+                                        {"C:\\c\\y.jpg", "D:\\y.jpg"}};
+  EXPECT_EQ(TransferRuns(steps), (std::vector<size_t>{2, 3}));
+  EXPECT_EQ(TransferRuns({{"C:\\a\\x.jpg", "D:\\x.jpg"}, {"C:\\b\\x.jpg", "D:\\x.jpg"}}),
+            (std::vector<size_t>{1, 1}));
+  EXPECT_EQ(TransferRuns({}), std::vector<size_t>{});
+  const std::set<std::string> onDisk = {"D:\\x.jpg.part", "D:\\x.jpg (2).part"};
+  auto taken = [&](const std::string& p) { return onDisk.count(p) > 0; };
+  EXPECT_EQ(PartNameFor("D:\\big.jpg", {}, taken), "D:\\big.jpg.part");
+  EXPECT_EQ(PartNameFor("D:\\x.jpg", {}, taken), "D:\\x.jpg (3).part");
+  EXPECT_EQ(PartNameFor("D:\\x.jpg", {"D:\\X.JPG (3).part"}, taken), "D:\\x.jpg (4).part");
+  EXPECT_EQ(PartNameFor("D:\\pics\\", {}, taken), "D:\\pics.part");
 }
 
 // What a delete tries again once the shell stopped: each item left, a read-only file (also one

@@ -7,9 +7,7 @@
 
 #include <shlobj.h>
 
-#include <atomic>
 #include <filesystem>
-#include <thread>
 
 #include "foundation/DialogDriver_test.h"
 #include "foundation/uFiles.h"
@@ -104,63 +102,46 @@ TEST(Shell, RecyclingOnANetworkPathKeepsTheQuestion) {
 }
 
 namespace {
-struct tDialogSearch {
-  DWORD thread;
-  HWND found;
-};
-
-BOOL CALLBACK FindQuestion(HWND w, LPARAM data) {
-  auto* search = reinterpret_cast<tDialogSearch*>(data);
-  wchar_t cls[16] = {};
-  GetClassNameW(w, cls, 16);
-  if (GetWindowThreadProcessId(w, nullptr) != search->thread || !IsWindowVisible(w) ||
-      std::wstring(cls) != L"#32770")
-    return TRUE;
-  search->found = w;
-  return FALSE;
-}
-
-// Answers the shell's first question on the thread with the button given.
-std::thread AnswerFirstQuestion(DWORD thread, int button, std::atomic<bool>& answered) {
-  return std::thread([thread, button, &answered] {
-    for (int tries = 0; tries < 2400 && !answered; ++tries) {
-      tDialogSearch search{thread, nullptr};
-      EnumWindows(FindQuestion, reinterpret_cast<LPARAM>(&search));
-      if (search.found) {
-        PostMessageW(search.found, WM_COMMAND, button, 0);
-        answered = true;
-        return;
-      }
-      Sleep(50);
-    }
-  });
-}
-}  // namespace
-
-// Answering No or Cancel to the shell's question leaves the operation failed, not done.
-TEST(Shell, DeclinedOperationFails) {
-  fs::path dir = testsupport::ScratchDir("shell_declined");
-  fs::create_directory(dir / "to");
-  Touch(dir / "a.gif", 5);
-  Touch(dir / "to" / "a.gif", 7);
-  for (int button : {IDNO, IDCANCEL}) {
-    std::atomic<bool> answered{false};
-    std::thread answer = AnswerFirstQuestion(GetCurrentThreadId(), button, answered);
-    bool copied = CopyFiles((dir / "a.gif").string(), nullptr, (dir / "to").string(), false);
-    answered = true;
-    answer.join();
-    EXPECT_FALSE(copied) << button;
-    EXPECT_EQ(fs::file_size(dir / "to" / "a.gif"), 7u) << button;
-  }
-}
-
-namespace {
 // The text of the program's question box on the screen now ('' when none is in front).
 std::string QuestionInFront(const char* caption) {
   HWND box = dialogtest::FindForm(caption);
   return box && GetForegroundWindow() == box ? dialogtest::MessageText(box) : std::string();
 }
 }  // namespace
+
+// Before a copy replaces a file the program asks, keys answering as a hand gives them: N leaves
+// the old file (the copy has nothing more to do), Esc cancels, Y replaces it once the new one is
+// whole, and no part of a copy is left beside it.
+TEST(Shell, ACopyAsksBeforeItReplacesAFile) {
+  const fs::path dir = testsupport::ScratchDir("shell_copy_ask");
+  fs::create_directory(dir / "to");
+  Touch(dir / "a.gif", 5);
+  const struct {
+    WORD key;
+    bool done;
+    uintmax_t after;
+  } cases[] = {{'N', true, 7}, {VK_ESCAPE, false, 7}, {'Y', true, 5}};
+  for (const auto& c : cases) {
+    Touch(dir / "to" / "a.gif", 7);
+    bool asked = false;
+    dialogtest::TDriver answer;
+    answer.Then([&] {
+      const std::string text = QuestionInFront("Confirm file overwrite");
+      if (text.find("'a.gif'") == std::string::npos) return false;
+      asked = true;
+      testsupport::KeyStroke(c.key);
+      return true;
+    });
+    answer.Start();
+    EXPECT_EQ(CopyFiles((dir / "a.gif").string(), nullptr, (dir / "to").string(), false, false),
+              c.done)
+        << c.key;
+    EXPECT_TRUE(answer.Finished() && asked) << c.key;
+    EXPECT_EQ(fs::file_size(dir / "to" / "a.gif"), c.after) << c.key;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "to"), fs::directory_iterator()), 1)
+        << c.key;
+  }
+}
 
 // Before a move replaces a file the program asks, also for the files of a folder that merges
 // into one of its name; keys answer as a hand gives them: N keeps that file in its place while

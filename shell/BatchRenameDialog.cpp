@@ -1,6 +1,8 @@
 #include "shell/BatchRenameDialog.h"
 
+#include "foundation/SoundMessageDialog.h"
 #include "foundation/uFiles.h"
+#include "foundation/uPlatform.h"
 #include "framework/Application.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
@@ -63,6 +65,10 @@ TdlgBatchRename::TdlgBatchRename(TComponent* owner, const std::vector<std::strin
   };
   btnOK->OnClick = [this](TComponent*) {
     OKClick();
+    // The names refused are not passed over in silence.
+    if (!Refused.empty())
+      SoundMessageDlg(RenameRefusalText(Refused), mtWarning, MsgDlgButtons({mbOK}),
+                      ViewerForm ? ViewerForm->MessageSounds : true, 0);
     ModalResult = mrOk;
   };
   PageControl1->OnChange = [this](TComponent*) { SetPage(PageControl1->TabIndex()); };
@@ -103,6 +109,7 @@ tBatchRenameParams TdlgBatchRename::Params() const {
 int TdlgBatchRename::OKClick() {
   const std::string dir = AddBackslash(folder_);
   std::string stored;  // the last new name, as the disk holds it
+  Refused.clear();
   Renamed = RunBatchRename(
       Params(), names_,
       [&](const std::string& from, const std::string& to) {
@@ -112,6 +119,13 @@ int TdlgBatchRename::OKClick() {
       },
       [&](const std::string& from, const std::string&) {
         if (OnRenamed) OnRenamed(from, stored);
+      },
+      [&](const std::string& from, const std::string& to) {
+        const tRenameRefusal why = !IsPlainFileName(to) ? rrNotAName
+                                   : Platform().ItemAttributes(dir + to) != kNoFileAttributes
+                                       ? rrNameTaken
+                                       : rrFailed;
+        Refused.push_back({from, to, why});
       });
   return Renamed;
 }

@@ -34,11 +34,13 @@ class TdlgBatchRename : public TForm {
 
   void SetPage(int page);
   tBatchRenameParams Params() const;
-  // Renames in the folder; the count that succeeded.
+  // Renames in the folder; the count that succeeded. The names refused are kept in Refused,
+  // which OK names to the user.
   int OKClick();
   // After each successful rename (the thumbnail records follow the file).
   std::function<void(const std::string& oldName, const std::string& newName)> OnRenamed;
   int Renamed = 0;
+  std::vector<tRenameRefusalItem> Refused;
 
  private:
   std::vector<std::string> names_;

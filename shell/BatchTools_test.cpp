@@ -1,6 +1,9 @@
 // The batch tools' windows under Wine: batch convert of a mixed folder through its progress
 // window, and the folder-size window on a fixture tree with its chart and printed listing.
 #include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -31,6 +34,7 @@
 #include "shell/SuperTreeForm.h"
 #include "shell/uMessages.h"
 #include "shell/uSettings.h"
+#include "tests/MouseInput.h"
 #include "tests/PrintedPages.h"
 #include "tests/TestSupport.h"
 #include "tests/WineDrives.h"
@@ -579,6 +583,61 @@ TEST(BatchRename, RenamesFilesOnDiskAndSkipsClashesAndUnsafeNames) {
   EXPECT_TRUE(names.count("Y.JPG"));
   EXPECT_FALSE(names.count("y.JPG"));
   EXPECT_FALSE(fs::exists(dir.parent_path() / "y.JPG"));
+}
+
+// Names that a batch rename refuses because files of those names exist are not passed over in
+// silence: once OK is pressed, one message names each file left as it was and why.
+TEST(BatchRename, NamesTheFilesItRefuses) {
+  using testsupport::LeftStep;
+  using testsupport::MoveStep;
+  using testsupport::WaitStep;
+  const fs::path dir = testsupport::ScratchDir("batchrename_refused");
+  for (const char* name : {"a.jpg", "b.jpg", "c.gif", "pic.jpg"})
+    testsupport::WriteFile(dir / name, std::vector<uint8_t>(1, static_cast<uint8_t>(name[0])));
+  TdlgBatchRename dlg(nullptr, {"a.jpg", "b.jpg", "c.gif"}, dir.string());
+  std::string told;
+  dialogtest::TDriver d;
+  d.Then(WaitStep([&] { return dlg.Visible() && GetForegroundWindow() == dlg.Handle(); }));
+  // The "Base" tab clicked, a base typed, Enter for OK.
+  d.Then(MoveStep([&] {
+     RECT r{};
+     HWND tabs = dlg.PageControl1->Handle();
+     SendMessageW(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+     POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+     ClientToScreen(tabs, &p);
+     return p;
+   }))
+      .Then(LeftStep(true))
+      .Then(LeftStep(false))
+      .Then(WaitStep([&] { return GetFocus() == dlg.edBase->Handle(); }))
+      .Then([] {
+        testsupport::TypeText(L"pic");
+        testsupport::KeyStroke(VK_RETURN);
+        return true;
+      });
+  auto inFront = [] {
+    HWND box = dialogtest::FindForm("Warning");
+    return box && GetForegroundWindow() == box ? box : nullptr;
+  };
+  d.Then(WaitStep([&] { return inFront() != nullptr; })).Then([&] {
+    told = dialogtest::MessageText(inFront());
+    dialogtest::Screenshot(inFront(), "batch-rename-refused");
+    testsupport::KeyStroke(VK_RETURN);
+    return true;
+  });
+  d.Start();
+  EXPECT_EQ(dlg.ShowModal(), mrOk);
+  EXPECT_TRUE(d.WaitFinished());
+  EXPECT_EQ(told,
+            "'a.jpg' was not renamed: there is already a file called 'pic.jpg'.\r\n"
+            "'b.jpg' was not renamed: there is already a file called 'pic.jpg'.");
+  EXPECT_EQ(dlg.Renamed, 1);
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& e : fs::directory_iterator(dir))
+    files[e.path().filename().string()] = testsupport::ReadFile(e.path());
+  EXPECT_EQ(files,
+            (std::map<std::string, std::vector<uint8_t>>{
+                {"a.jpg", {'a'}}, {"b.jpg", {'b'}}, {"pic.gif", {'c'}}, {"pic.jpg", {'p'}}}));
 }
 
 TEST(BatchPrint, PrintsTwoPicturesPerPageWithNamesAndSkipsOtherFiles) {

@@ -63,7 +63,7 @@ void EndByClosing(TViewerForm* form) {
 // clicks in the options, on the same disk with no byte left: the same message, the database as
 // it was, no new file left beside it, and the options dialog still there.
 TEST(ThumbDiskFull, APassAndAPackOnAFullDiskStopWithAMessageAndTheProgramRunsOn) {
-  tSmallDrive drive('R', 128);
+  testsupport::tSmallDrive drive('R', 128);
   if (!drive.Ok()) GTEST_SKIP() << "no tmpfs can be mounted here (it needs root)";
   const std::string base = drive.Root() + "Tavishore32.thm";
   const fs::path ini =

@@ -131,13 +131,14 @@ void TViewerForm::CopyOrMoveToFolder(bool copy) {
       return;
     // A move onto the files' own folder would leave them where they are.
     if (!copy && !MoveHereEnabled(sourceFolder, destination)) return;
-    const bool done =
-        copy ? CopyFiles(names[0], &names, destination, RenameOnCollision(sourceFolder, destination))
-             : MoveFiles(names[0], &names, destination, MoveAllowsUndo(sourceFolder, destination),
-                         MessageSoundsOn());
-    if (!done) return;
-    if (FolderDropRefresh(!copy, sourceFolder, destination).Source)
-      source->Post(WM_FOLDER_CHANGED);
+    // Also when some of them stayed (the copy or move named them): the lists show what went.
+    if (copy)
+      CopyFiles(names[0], &names, destination, RenameOnCollision(sourceFolder, destination),
+                MessageSoundsOn());
+    else
+      MoveFiles(names[0], &names, destination, MoveAllowsUndo(sourceFolder, destination),
+                MessageSoundsOn());
+    if (FolderDropRefresh(!copy, sourceFolder, destination).Source) source->Post(WM_FOLDER_CHANGED);
     if (source != this && RenameOnCollision(Orvex_FileList1->Directory(), destination))
       Post(WM_FOLDER_CHANGED);
     return;
@@ -148,15 +149,18 @@ void TViewerForm::CopyOrMoveToFolder(bool copy) {
                            FolderDropText(kind, 0, folder)))
     return;
   if (!FolderDropAllowed(folder, destination, !copy)) {
-    // The shell would refuse a folder moved into itself without a word: the user is told.
-    if (!copy && FolderIntoItself(folder, destination))
+    // The shell would refuse a folder copied or moved into itself without a word: the user is
+    // told.
+    if (FolderIntoItself(folder, destination))
       SoundMessageDlg(
-          MoveRefusalText({{folder, JoinPath(destination, ExtractFileName(folder)), mrIntoItself}}),
+          MoveRefusalText({{folder, JoinPath(destination, ExtractFileName(folder)), mrIntoItself}},
+                          copy),
           mtWarning, MsgDlgButtons({mbOK}), MessageSoundsOn(), 0);
     return;
   }
-  const bool done = copy ? CopyFileRenaming(folder, destination)
-                         : MoveFileRenaming(folder, destination, MoveAllowsUndo(folder, destination));
+  const bool done = copy ? CopyFileRenaming(folder, destination, MessageSoundsOn())
+                         : MoveFileRenaming(folder, destination,
+                                            MoveAllowsUndo(folder, destination), MessageSoundsOn());
   if (!done) return;
   Orvex_DirList1->Refresh();
   if (copy) return;
@@ -175,9 +179,11 @@ void TViewerForm::CopyOrMoveDropped(bool copy) {
     const std::vector<std::string> names = *DropList;
     DropList.reset();
     if (!FileCommandsAllowed(ProgramParentalLevel())) return;
-    const bool ok = copy ? CopyFiles(names[0], &names, target, false)
-                         : MoveFiles(names[0], &names, target, true, MessageSoundsOn());
-    (void)ok;
+    // What was not copied or moved is named by the copy or move itself.
+    if (copy)
+      CopyFiles(names[0], &names, target, false, MessageSoundsOn());
+    else
+      MoveFiles(names[0], &names, target, true, MessageSoundsOn());
     Post(WM_FOLDER_CHANGED);
     return;
   }
@@ -191,7 +197,7 @@ void TViewerForm::CopyOrMoveDropped(bool copy) {
   const std::vector<std::string> names = DraggedFiles(from, tagged);
   if (names.empty()) return;
   if (copy)
-    CopyFiles(names[0], &names, target, RenameOnCollision(sourceFolder, target));
+    CopyFiles(names[0], &names, target, RenameOnCollision(sourceFolder, target), MessageSoundsOn());
   else if (MoveHereEnabled(sourceFolder, target))
     MoveFiles(names[0], &names, target, MoveAllowsUndo(sourceFolder, target), MessageSoundsOn());
   else

@@ -1241,7 +1241,7 @@ TEST(ViewerFormCommands, ADeleteTheSystemRefusesAsksOrSaysWhy) {
 // A move whose items meet each other asks as it does about a file already there: No keeps
 // the later one where it is, Yes lets it replace the earlier; one file listed twice moves once.
 // A file onto a folder of its name and a folder into its own subfolder stay where they are,
-// the rest moves, and a message names what stayed and why.
+// the rest moves (or is copied), and a message names what stayed and why.
 TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
   const fs::path a = MakeScratch("moveowna", {}), b = MakeScratch("moveownb", {});
   const fs::path to = MakeScratch("moveownto", {});
@@ -1260,6 +1260,7 @@ TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
     std::vector<tAnswer> answers;  // to the replace question
     std::string message;           // '' none
     Files aAfter, bAfter, intoAfter;
+    bool copy = false;  // "Copy here" or "Copy to..." in place of the move
   } cases[] = {
       {"two of one name dropped: No keeps the later one",
        Drop,
@@ -1315,6 +1316,36 @@ TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
        {{"pics", "<folder>"}, {"rose.bmp", "a rose"}, {"x.jpg", "a x"}, {"y.jpg", "a y"}},
        {{"rose.bmp", "b rose"}},
        {}},
+      {"a file copied onto a folder of its name is not copied, the other is",
+       FileDrag,
+       {a / "x.jpg", a / "y.jpg"},
+       to,
+       {},
+       "'x.jpg' was not copied: there is a folder of this name in " + to.string() + ".",
+       {{"pics", "<folder>"}, {"rose.bmp", "a rose"}, {"x.jpg", "a x"}, {"y.jpg", "a y"}},
+       {{"rose.bmp", "b rose"}},
+       {{"x.jpg", "<folder>"}, {"y.jpg", "a y"}},
+       true},
+      {"a folder copied from the folder list into its own subfolder is not copied",
+       FolderDrag,
+       {a / "pics"},
+       a / "pics" / "sub",
+       {},
+       "'pics' was not copied: a folder cannot be copied into itself or into a folder inside it.",
+       {{"pics", "<folder>"}, {"rose.bmp", "a rose"}, {"x.jpg", "a x"}, {"y.jpg", "a y"}},
+       {{"rose.bmp", "b rose"}},
+       {},
+       true},
+      {"a folder dropped with Copy into its own subfolder is not copied, the file is",
+       Drop,
+       {a / "pics", a / "rose.bmp"},
+       a / "pics" / "sub",
+       {},
+       "'pics' was not copied: a folder cannot be copied into itself or into a folder inside it.",
+       {{"pics", "<folder>"}, {"rose.bmp", "a rose"}, {"x.jpg", "a x"}, {"y.jpg", "a y"}},
+       {{"rose.bmp", "b rose"}},
+       {{"rose.bmp", "a rose"}},
+       true},
   };
   for (const Case& c : cases) {
     // (Emptied, not removed: a window showing a folder holds it.)
@@ -1361,16 +1392,15 @@ TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
             TOrvex_DirList& dirs = *w.b.form->Orvex_DirList1;
             return OnRow(dirs, FolderRow(dirs, c.into));
           });
-      // "Move to...", and the folder proposed (the one under the drop) taken.
+      // "Move to..." (or "Copy to..."), and the folder proposed (the one under the drop) taken.
       d.Then(WaitStep(MenuUp))
-          .Then(Once([] {
-            testsupport::KeyStroke(VK_DOWN);
-            testsupport::KeyStroke(VK_DOWN);
+          .Then(Once([&c] {
+            for (int i = c.copy ? 1 : 2; i > 0; --i) testsupport::KeyStroke(VK_DOWN);
             testsupport::KeyStroke(VK_RETURN);
           }))
           .Then([] { return dialogtest::PressButton("Select folder", "OK"); });
     } else {
-      d.Then(WaitStep(MenuUp)).Then(Once([] { testsupport::KeyStroke('M'); }));
+      d.Then(WaitStep(MenuUp)).Then(Once([&c] { testsupport::KeyStroke(c.copy ? 'C' : 'M'); }));
     }
     AnswerSteps(d, c.answers, asked, extra, ended);
     // The message, once it is in front, read and closed with Enter; none is counted as extra.
@@ -1401,6 +1431,118 @@ TEST(ViewerFormDrag, AMoveMeetsItsOwnItemsAndNamesWhatItCannotMove) {
     EXPECT_EQ(Contents(c.into), c.intoAfter) << c.what;
   }
   w.b.form->Orvex_DirList1->SetDirectory(to.string());
+}
+
+// A copy or move onto a full disk, by every road that copies: the user's file there stays whole
+// until a new one is (here: for good), no cut copy is left, the source of a move stays, and a
+// message names the file and the cause. The disk is a real one: a small tmpfs given a letter.
+TEST(ViewerFormDrag, ACopyOrMoveOntoAFullDiskLeavesNoCutFileAndSaysWhy) {
+  testsupport::tSmallDrive drive('R', 8);
+  if (!drive.Ok()) GTEST_SKIP() << "no tmpfs can be mounted here (it needs root)";
+  // Settings of the test's own: the thumbnail database is not on the small disk.
+  testsettings::UseScratchSettings("cmd_fulldisk");
+  const fs::path from = MakeScratch("fulldiskfrom", {});
+  const fs::path disk = drive.UnixRoot();
+  std::vector<uint8_t> picture(33846);
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  const std::vector<uint8_t> old(307, 'o');
+  testsupport::WriteFile(from / "big.jpg", picture);
+  testsupport::WriteFile(from / "new.jpg", picture);
+  testsupport::WriteFile(disk / "big.jpg", old);
+  TwoWindows w(from, drive.Root());
+  w.a.form->SetBounds(0, 0, 630, 330);  // the second window's folder rows stay in sight
+  if (!w.b.form->AcceptingDrops) w.b.form->ToggleDropAccept();
+  enum tRoad { FileDrag, FolderListDrop, ShellDrop };
+  struct Case {
+    const char* what;
+    tRoad road;
+    const char* file;
+    WORD key;    // the drop menu's choice: 'C' copy, 'M' move (the folder list: "Copy to...")
+    bool asked;  // the question before big.jpg is replaced, answered Yes
+    const char* told;
+  } cases[] = {
+      {"a file dragged from another window replaces one: Yes", FileDrag, "big.jpg", 'C', true,
+       "'big.jpg' was not copied: the disk R:\\ is full."},
+      {"a new file dragged from another window", FileDrag, "new.jpg", 'C', false,
+       "'new.jpg' was not copied: the disk R:\\ is full."},
+      {"a file moved", FileDrag, "new.jpg", 'M', false,
+       "'new.jpg' was not moved: the disk R:\\ is full."},
+      {"Copy to... on the folder list", FolderListDrop, "big.jpg", 'C', true,
+       "'big.jpg' was not copied: the disk R:\\ is full."},
+      {"dropped from the shell", ShellDrop, "new.jpg", 'C', false,
+       "'new.jpg' was not copied: the disk R:\\ is full."},
+  };
+  for (const Case& c : cases) {
+    TOrvex_FileList& source = w.a.Files();
+    for (int i = 0; i < source.Count(); ++i) source.SetTag(i, kUntag);
+    bool asked = false;
+    std::string told;
+    dialogtest::TDriver d;
+    if (c.road == ShellDrop) {
+      d.Then(WaitStep(MenuUp)).Then(Once([&c] { testsupport::KeyStroke(c.key); }));
+    } else {
+      DragSteps(
+          d, [&] { return OnRow(source, source.IndexOfName(c.file)); },
+          [&] {
+            if (c.road == FileDrag) return w.IntoB();
+            TOrvex_DirList& dirs = *w.b.form->Orvex_DirList1;
+            return dirs.ClientToScreen({60, dirs.ClientHeight() - 8});
+          });
+      d.Then(WaitStep(MenuUp));
+      if (c.road == FileDrag) {
+        d.Then(Once([&c] { testsupport::KeyStroke(c.key); }));
+      } else {
+        d.Then(Once([] {
+           testsupport::KeyStroke(VK_DOWN);
+           testsupport::KeyStroke(VK_RETURN);
+         })).Then([] { return dialogtest::PressButton("Select folder", "OK"); });
+      }
+    }
+    auto inFront = [](const char* caption) {
+      HWND box = dialogtest::FindForm(caption);
+      return box && GetForegroundWindow() == box ? box : nullptr;
+    };
+    if (c.asked)
+      d.Then(WaitStep([&] { return inFront(kConfirmOverwrite) != nullptr; }, 20000)).Then(Once([&] {
+        asked = true;
+        testsupport::KeyStroke('Y');
+      }));
+    d.Then(WaitStep([&] { return inFront("Error") != nullptr; }, 60000)).Then(Once([&] {
+      told = dialogtest::MessageText(inFront("Error"));
+      dialogtest::Screenshot(inFront("Error"), "copy-disk-full-message");
+      testsupport::KeyStroke(VK_RETURN);
+    }));
+    d.Then(WaitStep([] { return !dialogtest::FindForm("Error"); }, 10000));
+    if (c.road == ShellDrop) PostShellDrop(*w.b.form, {from / c.file});
+    RunSteps(d);
+    EXPECT_EQ(asked, c.asked) << c.what;
+    EXPECT_EQ(told, c.told) << c.what;
+    // The user's picture as it was, nothing beside it, and both sources whole.
+    EXPECT_EQ(Names(disk), std::set<std::string>{"big.jpg"}) << c.what;
+    EXPECT_EQ(testsupport::ReadFile(disk / "big.jpg"), old) << c.what;
+    EXPECT_EQ(Names(from), (std::set<std::string>{"big.jpg", "new.jpg"})) << c.what;
+    for (const char* f : {"big.jpg", "new.jpg"})
+      EXPECT_EQ(testsupport::ReadFile(from / f), picture) << c.what << ": " << f;
+    dialogtest::PumpUntil(
+        [&] { return w.a.form->ThumbState() == 0 && w.b.form->ThumbState() == 0; });
+  }
+  // A file that fits is copied whole, replacing the old one only then.
+  const std::vector<uint8_t> small(1000, 's');
+  testsupport::WriteFile(from / "big.jpg", small);
+  w.a.form->Send(WM_FOLDER_CHANGED);
+  dialogtest::PumpUntil([&] { return w.a.form->ThumbState() == 0; });
+  dialogtest::TDriver d;
+  DragSteps(
+      d, [&] { return OnRow(w.a.Files(), w.a.Files().IndexOfName("big.jpg")); },
+      [&] { return w.IntoB(); });
+  d.Then(WaitStep(MenuUp)).Then(Once([] { testsupport::KeyStroke('C'); }));
+  d.Then(WaitStep([] { return dialogtest::FindForm(kConfirmOverwrite) != nullptr; }, 20000))
+      .Then(Once([] { testsupport::KeyStroke('Y'); }));
+  RunSteps(d);
+  dialogtest::PumpUntil([&] { return testsupport::ReadFile(disk / "big.jpg") == small; });
+  EXPECT_EQ(testsupport::ReadFile(disk / "big.jpg"), small);
+  EXPECT_EQ(Names(disk), std::set<std::string>{"big.jpg"});
+  EXPECT_FALSE(dialogtest::FindForm("Error"));
 }
 
 // Files dragged onto the Scripts button: the script editor offers them.

@@ -100,15 +100,40 @@ bool IsPlainFileName(const std::string& name) {
 }
 
 int RunBatchRename(const tBatchRenameParams& params, const std::vector<std::string>& names,
-                   const tRenameFile& rename, const tRenamed& renamed) {
+                   const tRenameFile& rename, const tRenamed& renamed,
+                   const tRenameRefused& refused) {
   int count = 0;
   for (const std::string& oldName : names) {
     std::string newName;
     if (!BatchNewName(params, oldName, count, newName)) continue;
-    if (newName == oldName || !IsPlainFileName(newName)) continue;
-    if (!rename(oldName, newName)) continue;
+    if (newName == oldName) continue;
+    if (!IsPlainFileName(newName) || !rename(oldName, newName)) {
+      if (refused) refused(oldName, newName);
+      continue;
+    }
     ++count;
     if (renamed) renamed(oldName, newName);
   }
   return count;
+}
+
+std::string RenameRefusalText(const std::vector<tRenameRefusalItem>& refused) {
+  std::string text;
+  for (const tRenameRefusalItem& r : refused) {
+    std::string why;
+    switch (r.Why) {
+      case rrNotAName:
+        why = Format("'%s' cannot be a file name", {r.NewName});
+        break;
+      case rrNameTaken:
+        why = Format("there is already a file called '%s'", {r.NewName});
+        break;
+      case rrFailed:
+        why = Format("it could not be renamed to '%s'", {r.NewName});
+        break;
+    }
+    if (!text.empty()) text += "\r";
+    text += Format("'%s' was not renamed: %s.", {r.OldName, why});
+  }
+  return text;
 }

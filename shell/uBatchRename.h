@@ -36,7 +36,20 @@ bool IsPlainFileName(const std::string& name);
 using tRenameFile = std::function<bool(const std::string& oldName, const std::string& newName)>;
 // Called after each successful rename.
 using tRenamed = std::function<void(const std::string& oldName, const std::string& newName)>;
+// Called for each rename refused (the new name no plain file name, or the rename failed).
+using tRenameRefused = std::function<void(const std::string& oldName, const std::string& newName)>;
 // Renames every name whose new name differs (case-sensitive); new names that are no plain file
 // name are skipped as failed. Returns the count of successful renames.
 int RunBatchRename(const tBatchRenameParams& params, const std::vector<std::string>& names,
-                   const tRenameFile& rename, const tRenamed& renamed);
+                   const tRenameFile& rename, const tRenamed& renamed,
+                   const tRenameRefused& refused = nullptr);
+
+// Why a batch rename refused a name.
+enum tRenameRefusal { rrNotAName, rrNameTaken, rrFailed };
+// What the user is told of the files a batch rename left as they were: one line for each,
+// naming it, its new name and why.
+struct tRenameRefusalItem {
+  std::string OldName, NewName;
+  tRenameRefusal Why;
+};
+std::string RenameRefusalText(const std::vector<tRenameRefusalItem>& refused);

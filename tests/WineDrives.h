@@ -144,6 +144,8 @@ class tSmallDrive {
 
   bool Ok() const { return mapped_; }
   std::string Root() const { return std::string(1, letter_) + ":\\"; }
+  // The drive's root through Z:, for the test's own checks.
+  const std::filesystem::path& UnixRoot() const { return root_; }
   // Takes every byte still free with a file of its own.
   void Fill() const { Run("cat /dev/zero >'" + unix_ + "/filler' 2>/dev/null"); }
   std::vector<std::string> Names() const {
