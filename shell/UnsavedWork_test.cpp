@@ -1,14 +1,16 @@
-// Work not yet saved when the program, or a window, closes: an edited text (an undo after a save
-// too) and an acquired picture each ask their question first, and a Cancel keeps the program
-// running with everything in it. A text the editor saved opens as text again. All with the real
-// keys and mouse, the files checked on disk.
+// Work not yet saved when the program, or a window, closes (or Windows ends the session): an
+// edited text (an undo after a save too) and an acquired picture each ask their question first,
+// and a Cancel keeps the program running with everything in it. A text the editor saved opens
+// as text again. All with the real keys and mouse, the files checked on disk.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/DialogDriver_test.h"
@@ -272,6 +274,63 @@ TEST(UnsavedWork, ClosingTheProgramAsksEveryWindowAndCancelKeepsAll) {
     EXPECT_FALSE(fs::exists(copy)) << c.what;
     EndProgram();
   }
+}
+
+// Windows ends the session (a log-off) while a text holds edits: the program is asked as Windows
+// asks, from another thread, and the text asks its question. Cancel keeps the session (the
+// answer to Windows is no) and everything in the program; No lets the session end.
+TEST(UnsavedWork, EndingTheWindowsSessionAsksAndCancelKeepsIt) {
+  const fs::path dir = testsupport::ScratchDir("unsaved_logoff");
+  const fs::path note = dir / "note.txt";
+  Write(note, kNote);
+  TViewerForm* form = StartProgram("unsaved_logoff_ini", dir);
+  TTextWindow* text = nullptr;
+  const HWND main = form->Handle();
+  std::vector<std::thread> windows;
+  std::atomic<LRESULT> answer{-1};
+  struct tAfter {
+    std::string asked;
+    LRESULT answer = -1;
+    bool runs = false, textKept = false;
+    std::string file;
+  } after[2];
+  dialogtest::TDriver d;
+  OpenWithEnter(d, form, "note.txt", text);
+  EditAndTypeW(d, text);
+  for (tAfter& a : after) {
+    const TMsgDlgBtn button = &a == &after[0] ? mbCancel : mbNo;
+    Keys(d, [&] {
+      answer = -1;
+      windows.emplace_back([main, &answer] {
+        DWORD_PTR r = 0;
+        answer = SendMessageTimeoutW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                                     120000, &r)
+                     ? static_cast<LRESULT>(r)
+                     : -2;
+      });
+    });
+    Answer(d, button, a.asked);
+    d.Then(WaitStep([&] { return answer != -1; }));
+    d.Then(Once([&] {
+      a.answer = answer;
+      a.runs = !ProgramEnding() && !form->Closing && form->Visible();
+      a.textKept = Exists(text) && text->Changed() && EndsWith(text->Memo->Text(), u"QW");
+      a.file = Bytes(note);
+    }));
+  }
+  d.Start();
+  d.WaitFinished();
+  for (std::thread& t : windows) t.join();
+  EXPECT_FALSE(d.TimedOut());
+  for (const tAfter& a : after) {
+    EXPECT_EQ(a.asked, kTextQuestion);
+    EXPECT_TRUE(a.runs);
+    EXPECT_TRUE(a.textKept);
+    EXPECT_EQ(a.file, kNote);
+  }
+  EXPECT_EQ(after[0].answer, FALSE);
+  EXPECT_EQ(after[1].answer, TRUE);
+  EndProgram();
 }
 
 // Edit, W typed at the end, Save (the file ends in QW), Ctrl+Z (the window shows Q at the end

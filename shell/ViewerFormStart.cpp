@@ -236,9 +236,16 @@ LRESULT TViewerForm::WndProc(UINT message, WPARAM w, LPARAM l) {
       reinterpret_cast<MINMAXINFO*>(l)->ptMinTrackSize = POINT{560, 200};
       return r;
     }
-    case WM_QUERYENDSESSION:
+    case WM_QUERYENDSESSION: {
+      const bool tray = TrayIcon->Active();
       TrayIcon->SetActive(false);
-      break;
+      if (Application.MainForm != this) break;
+      // Windows is ending the session: every window holding unsaved work asks first, and a
+      // Cancel there keeps the session, and the program as it was.
+      if (UnsavedWorkLetGo()) return TRUE;
+      if (tray) TrayIcon->SetActive(true);
+      return FALSE;
+    }
     case WM_QUERYNEWPALETTE:
     case WM_PALETTECHANGED: {
       if (message == WM_PALETTECHANGED && reinterpret_cast<HWND>(w) == Handle()) return 0;
