@@ -112,6 +112,11 @@ unsigned DeleteFilesFlags(const std::string& name, const std::vector<std::string
 }
 
 namespace {
+// The items of a call that names one item, or a list of them.
+std::vector<std::string> ItemsOf(const std::string& name, const std::vector<std::string>* list) {
+  return list && !list->empty() ? *list : std::vector<std::string>{name};
+}
+
 bool ItemExists(const std::string& path) {
   return Platform().ItemAttributes(path) != kNoFileAttributes;
 }
@@ -177,8 +182,7 @@ bool DeleteFiles(const std::string& name, const std::vector<std::string>* list, 
   const unsigned flags = DeleteFilesFlags(name, list, recycle);
   const int result = ShellFileOperation(name, list, nullptr, flags, kFoDelete);
   if (result == 0) return true;
-  const std::vector<std::string> items =
-      list && !list->empty() ? *list : std::vector<std::string>{name};
+  const std::vector<std::string> items = ItemsOf(name, list);
   // A delete for good was confirmed once for all items: the retries ask no more.
   if (result != ERROR_CANCELLED)
     DeleteWhatTheShellLeft(items, recycle ? flags : kFofNoConfirmation, soundOn);
@@ -190,7 +194,6 @@ namespace {
 // What an item holds: its own path ("") and every path inside a folder, with the size of each
 // file (-1 for a folder). A copy is whole when it holds what its source held.
 using tContents = std::vector<std::pair<std::string, int64_t>>;
-constexpr int kMaxContentsDepth = 128;  // only a folder that links back into itself goes on
 
 void AddContents(const std::string& path, const std::string& inside, tContents& contents,
                  int depth) {
@@ -202,12 +205,9 @@ void AddContents(const std::string& path, const std::string& inside, tContents& 
   }
   contents.emplace_back(inside, -1);
   // A linked folder is one item: its link, not what it points to.
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || depth >= kMaxContentsDepth) return;
-  std::vector<tFoundItem> found;
-  Platform().FindItems(JoinPath(path, "*"), found);
-  for (const tFoundItem& f : found)
-    if (f.Name != "." && f.Name != "..")
-      AddContents(JoinPath(path, f.Name), inside + "\\" + f.Name, contents, depth + 1);
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || depth >= kMaxFolderDepth) return;
+  for (const std::string& item : ItemsInFolder(path))
+    AddContents(item, inside + "\\" + ExtractFileName(item), contents, depth + 1);
 }
 
 tContents ContentsOf(const std::string& path) {
@@ -223,25 +223,6 @@ int64_t BytesOf(const tContents& contents) {
   return bytes;
 }
 
-// Removes what a failed copy left of itself, a folder with all it holds.
-void RemoveItem(const std::string& path, int depth = 0) {
-  const uint32_t attributes = Platform().ItemAttributes(path);
-  if (attributes == kNoFileAttributes) return;
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    if (attributes & FILE_ATTRIBUTE_READONLY)
-      Platform().SetItemAttributes(path, attributes & ~FILE_ATTRIBUTE_READONLY);
-    Platform().RemoveFile(path);
-    return;
-  }
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && depth < kMaxContentsDepth) {
-    std::vector<tFoundItem> found;
-    Platform().FindItems(JoinPath(path, "*"), found);
-    for (const tFoundItem& f : found)
-      if (f.Name != "." && f.Name != "..") RemoveItem(JoinPath(path, f.Name), depth + 1);
-  }
-  RemoveDirectoryW(Utf8ToWide(path).c_str());
-}
-
 // Puts what arrived whole in its target's place: a file there is replaced only now.
 bool PlaceItem(const std::string& part, const std::string& target) {
   if ((Platform().ItemAttributes(part) & FILE_ATTRIBUTE_DIRECTORY) != 0)
@@ -252,10 +233,9 @@ bool PlaceItem(const std::string& part, const std::string& target) {
 // Why an item did not arrive whole: it needs more than its target's disk has free once what
 // arrived of it is gone.
 tMoveRefusalReason WhyNotWhole(const tContents& source, const std::string& target) {
-  ULARGE_INTEGER available{};
-  const std::wstring folder = Utf8ToWide(AddBackslash(ExtractFilePath(target)));
-  if (GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr) &&
-      static_cast<uint64_t>(BytesOf(source)) > available.QuadPart)
+  uint64_t free = 0, total = 0;
+  if (Platform().DiskFreeBytes(AddBackslash(ExtractFilePath(target)), free, total) &&
+      static_cast<uint64_t>(BytesOf(source)) > free)
     return mrDiskFull;
   return mrNotWhole;
 }
@@ -270,20 +250,29 @@ int CheckedTransfer(const std::vector<tMoveStep>& steps, unsigned flags, unsigne
   int result = 0;
   size_t at = 0;
   for (const size_t count : TransferRuns(steps)) {
-    std::vector<std::string> from, parts;
+    // An item with no free name beside its target is not handed to the shell at all.
+    std::vector<std::string> from, to, parts;
     std::vector<tContents> before;
     for (size_t i = at; i < at + count; ++i) {
-      from.push_back(steps[i].From);
       parts.push_back(PartNameFor(steps[i].To, parts, ItemExists));
       before.push_back(ContentsOf(steps[i].From));
+      if (parts.back().empty()) continue;
+      from.push_back(steps[i].From);
+      to.push_back(parts.back());
     }
-    const std::wstring to = NulList("", &parts);
-    const int run =
-        RunFileOperation(NulList("", &from), &to, flags | kFofMultiDestFiles, operation);
+    int run = 0;
+    if (!from.empty()) {
+      const std::wstring targets = NulList("", &to);
+      run = RunFileOperation(NulList("", &from), &targets, flags | kFofMultiDestFiles, operation);
+    }
     if (run != 0) result = run;
     for (size_t i = 0; i < count; ++i) {
       const tMoveStep& step = steps[at + i];
-      const bool whole = !parts[i].empty() && ContentsOf(parts[i]) == before[i];
+      if (parts[i].empty()) {
+        failed.push_back({step.From, step.To, mrNotPlaced});
+        continue;
+      }
+      const bool whole = ContentsOf(parts[i]) == before[i];
       if (whole && PlaceItem(parts[i], step.To)) continue;
       // A moved item that did not arrive whole stays where it was: what arrived of it goes,
       // unless its source went too (then what arrived is all there is).
@@ -291,7 +280,7 @@ int CheckedTransfer(const std::vector<tMoveStep>& steps, unsigned flags, unsigne
       if (whole && operation == kFoMove && !sourceWhole)
         MoveFileW(Utf8ToWide(parts[i]).c_str(), Utf8ToWide(step.From).c_str());
       else if (sourceWhole)
-        RemoveItem(parts[i]);
+        RemoveTree(parts[i]);
       // Also after a stop: the shell of some systems reports a full disk as one.
       failed.push_back({step.From, step.To, whole ? mrNotPlaced : WhyNotWhole(before[i], step.To)});
     }
@@ -307,8 +296,7 @@ int CheckedTransfer(const std::vector<tMoveStep>& steps, unsigned flags, unsigne
 // new name itself.
 std::vector<tMoveStep> RenamingSteps(const std::string& name, const std::vector<std::string>* list,
                                      const std::string& destination) {
-  const std::vector<std::string> items =
-      list && !list->empty() ? *list : std::vector<std::string>{name};
+  const std::vector<std::string> items = ItemsOf(name, list);
   if (!FolderExists(destination)) return {{items.front(), destination}};
   const std::vector<std::string> targets = CollisionFreeTargets(items, destination, ItemExists);
   std::vector<tMoveStep> steps;
@@ -329,6 +317,20 @@ bool TransferAndTell(const std::vector<tMoveStep>& steps, std::vector<tMoveRefus
 }
 }  // namespace
 
+void RemoveTree(const std::string& path, int depth) {
+  const uint32_t attributes = Platform().ItemAttributes(path);
+  if (attributes == kNoFileAttributes) return;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+      Platform().SetItemAttributes(path, attributes & ~FILE_ATTRIBUTE_READONLY);
+    Platform().RemoveFile(path);
+    return;
+  }
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && depth < kMaxFolderDepth)
+    for (const std::string& item : ItemsInFolder(path)) RemoveTree(item, depth + 1);
+  RemoveDirectoryW(Utf8ToWide(RemoveBackslash(path)).c_str());
+}
+
 tReplaceAnswer AskReplace(const std::string& target, bool soundOn) {
   return AskAboutFile(
       "This folder already contains a file called '%s'.\r%s\r\rDo you want to replace it?",
@@ -338,8 +340,7 @@ tReplaceAnswer AskReplace(const std::string& target, bool soundOn) {
 bool MoveFiles(const std::string& name, const std::vector<std::string>* list,
                const std::string& destination, bool allowUndo, bool soundOn, int* kept) {
   // The shell of some systems replaces files by a move without a question: the program asks.
-  const std::vector<std::string> items =
-      list && !list->empty() ? *list : std::vector<std::string>{name};
+  const std::vector<std::string> items = ItemsOf(name, list);
   const tMovePlan plan = PlanMove(items, destination, [soundOn](const std::string& target) {
     return AskReplace(target, soundOn);
   });
@@ -360,8 +361,7 @@ bool CopyFiles(const std::string& name, const std::vector<std::string>* list,
                            soundOn);
   // The shell of some systems copies a file over one it cannot replace whole: the program asks,
   // and each file is replaced only once its copy is whole.
-  const std::vector<std::string> items =
-      list && !list->empty() ? *list : std::vector<std::string>{name};
+  const std::vector<std::string> items = ItemsOf(name, list);
   const tMovePlan plan = PlanCopy(items, destination, [soundOn](const std::string& target) {
     return AskReplace(target, soundOn);
   });

@@ -57,6 +57,10 @@ bool MoveFileRenaming(const std::string& name, const std::string& destination, b
                       bool soundOn = true);
 bool CopyFileRenaming(const std::string& name, const std::string& destination, bool soundOn = true);
 
+// Removes an item the program made, a folder with all it holds (read-only files too); a linked
+// folder goes as its link, not what it points to.
+void RemoveTree(const std::string& path, int depth = 0);
+
 // A shortcut file (its extension made ".lnk") to the target; empty texts leave their setting at
 // the default, and a show command of 10 or more too. Nothing without a link file or a target;
 // false when the link could not be saved.

@@ -97,10 +97,17 @@ std::vector<std::string> CollisionFreeTargets(const std::vector<std::string>& it
   return targets;
 }
 
+std::vector<std::string> ItemsInFolder(const std::string& folder) {
+  std::vector<tFoundItem> found;
+  Platform().FindItems(JoinPath(folder, "*"), found);
+  std::vector<std::string> items;
+  for (const tFoundItem& f : found)
+    if (f.Name != "." && f.Name != "..") items.push_back(JoinPath(folder, f.Name));
+  return items;
+}
+
 namespace {
 constexpr uint32_t kFaDirectory = 16, kFaReparsePoint = 1024;
-// Deeper than any path the shell takes; only a folder that links back into itself goes on.
-constexpr int kMaxMergeDepth = 128;
 
 bool IsFolder(uint32_t attributes) {
   return attributes != kNoFileAttributes && (attributes & kFaDirectory) != 0;
@@ -108,16 +115,6 @@ bool IsFolder(uint32_t attributes) {
 
 bool SameItem(const std::string& a, const std::string& b) {
   return Platform().CompareTextLocale(RemoveBackslash(a), RemoveBackslash(b)) == 0;
-}
-
-// The items of a folder, full names.
-std::vector<std::string> FolderItems(const std::string& folder) {
-  std::vector<tFoundItem> found;
-  Platform().FindItems(JoinPath(folder, "*"), found);
-  std::vector<std::string> items;
-  for (const tFoundItem& f : found)
-    if (f.Name != "." && f.Name != "..") items.push_back(JoinPath(folder, f.Name));
-  return items;
 }
 
 // What a path names below a folder ("" for the folder itself); false when it lies elsewhere.
@@ -154,7 +151,7 @@ class tMovePlanner {
     if (IsFolder(source) != IsFolder(target))
       return Refuse(from, to, IsFolder(target) ? mrFolderThere : mrFileThere);
     if (Merges(source, target, depth)) {
-      for (const std::string& item : FolderItems(from))
+      for (const std::string& item : ItemsInFolder(from))
         Plan(item, JoinPath(to, ExtractFileName(item)), depth + 1);
       plan.LeftFolders.push_back(from);
       return;
@@ -182,7 +179,7 @@ class tMovePlanner {
   // A folder moved onto a folder of its name: their files meet (a linked folder is one item).
   static bool Merges(uint32_t source, uint32_t target, int depth) {
     return IsFolder(source) && IsFolder(target) && (source & kFaReparsePoint) == 0 &&
-           depth < kMaxMergeDepth;
+           depth < kMaxFolderDepth;
   }
   // What is at a target once the steps before it have run: what an earlier step brings there
   // (or into a folder it brings), else what is on the disk.
@@ -323,9 +320,9 @@ class tDeleteRetryPlanner {
     if (attributes == kNoFileAttributes) return true;
     if (IsFolder(attributes)) {
       // A linked folder goes as one item: its link, not what it points to.
-      if ((attributes & kFaReparsePoint) != 0 || depth >= kMaxMergeDepth) return true;
+      if ((attributes & kFaReparsePoint) != 0 || depth >= kMaxFolderDepth) return true;
       bool all = true;
-      for (const std::string& inside : FolderItems(item)) {
+      for (const std::string& inside : ItemsInFolder(item)) {
         if (!LetGo(inside, depth + 1)) all = false;
         if (retry.Cancelled) return false;
       }

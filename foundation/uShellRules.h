@@ -97,6 +97,10 @@ std::string MoveRefusalText(const std::vector<tMoveRefusal>& refused, bool copy 
 // whose target an earlier step of the run brings, or lies inside one, begins a new run (its
 // target's folder must be there, and what is there must be placed, before it goes).
 std::vector<size_t> TransferRuns(const std::vector<tMoveStep>& steps);
+// The items of a folder, full names ("." and ".." left out).
+std::vector<std::string> ItemsInFolder(const std::string& folder);
+// Deeper than any path the shell takes: only a folder that links back into itself goes on.
+constexpr int kMaxFolderDepth = 128;
 // A free name beside a target for what the shell brings before it is checked: the target's name
 // with ".part", numbered when that is taken on the disk or given to another of the same run.
 std::string PartNameFor(const std::string& target, const std::vector<std::string>& given,

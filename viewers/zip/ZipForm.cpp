@@ -9,6 +9,7 @@
 #include "foundation/uBuffStream.h"
 #include "foundation/uFiles.h"
 #include "foundation/uPlatform.h"
+#include "foundation/uShell.h"
 #include "foundation/uUtil.h"
 #include "framework/Application.h"
 #include "framework/Button.h"
@@ -295,26 +296,9 @@ bool OpenZipWindow(TForm* owner, std::unique_ptr<tBuffStream>& stream) {
   return true;
 }
 
-namespace {
-// The folder's files, in its folders too, and then the folder.
-void RemoveViewedFolder(const std::string& folder) {
-  std::vector<tFoundItem> items;
-  Platform().FindItems(folder + "*", items);
-  for (const tFoundItem& item : items) {
-    if (item.Name == "." || item.Name == "..") continue;
-    if ((item.Attributes & 16) != 0) {
-      RemoveViewedFolder(folder + item.Name + "\\");
-      continue;
-    }
-    // An entry may have brought its read-only attribute along.
-    Platform().SetItemAttributes(folder + item.Name, 0);
-    Platform().RemoveFile(folder + item.Name);
-  }
-  RemoveDirectoryW(Utf8ToWide(RemoveBackslash(folder)).c_str());
-}
-}  // namespace
-
 void RemoveZipViewFolder() {
-  RemoveViewedFolder(ZipViewFolder(Platform().TempFolder(), Platform().ProcessId()));
+  // The folder's files (an entry may have brought its read-only attribute along), in its
+  // folders too, and then the folder.
+  RemoveTree(RemoveBackslash(ZipViewFolder(Platform().TempFolder(), Platform().ProcessId())));
   ForgetZipCopies();
 }
