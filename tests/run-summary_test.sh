@@ -2,7 +2,8 @@
 # The test run's last line tells the truth: a session that failed (no sound, camera or printer)
 # with every test passed counts as a failure there, and is named on the line just above it; a
 # run that failed with no failure counted never reads "0 failed"; a Windows test program that died
-# of an X error is named there as such; and scripts/test ends so.
+# of an X error or crashed is named there as such, with the test it was in; and scripts/test ends
+# so.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tests/run-summary.sh"
@@ -48,10 +49,26 @@ case $1 in
     echo "  Major opcode of failed request:  1 (X_CreateWindow)"
     echo "  Resource id in failed request:  0x400008"
     exit 1 ;;
+  *crashes.exe)
+    # As Wine's debugger reports a crash: the cause, the backtrace, then threads and the system.
+    echo "[ RUN      ] Drag.Passes"
+    echo "[       OK ] Drag.Passes (10 ms)"
+    echo "[ RUN      ] Drag.Crashes"
+    echo "Unhandled exception: page fault on read access to 0x00000008 in 64-bit code (0x0000000140001234)."
+    echo "Register dump:"
+    echo " rip:0000000140001234 rsp:000000000011fd00"
+    echo "Backtrace:"
+    echo "=>0 0x0000000140001234 in crashes (+0x1234) (0x000000000011fd00)"
+    echo "  1 0x0000000140005678 in crashes (+0x5678) (0x000000000011fe00)"
+    echo "0x0000000140001234 crashes+0x1234: movq 0x8(%rax),%rax"
+    echo "Modules:"
+    for i in $(seq 1 30); do echo "	000000$i    0     wine_thread"; done
+    echo "System information:"
+    exit 0 ;;
 esac
 STANDIN
 chmod +x "$work/bin/wine"
-touch "$work/passes.exe" "$work/dies.exe"
+touch "$work/passes.exe" "$work/dies.exe" "$work/crashes.exe"
 : >"$work/programs"
 PATH="$work/bin:$PATH" TAVIS_WINE_MODE_USED=1 TAVIS_WINE_MODE_WHY=test TAVIS_WINE_TOTALS="$work/totals" \
   TAVIS_WINE_PROGRAM_FAILURES="$work/programs" \
@@ -60,6 +77,18 @@ read -r wp wf ws wn <"$work/totals"
 check "a program died of an X error" \
   "FAILED: $work/dies.exe died of an X error (BadWindow (invalid Window parameter) in X_CreateWindow)|2 passed, 1 failed, 0 skipped" \
   "$wp" "$wf" "$ws" "$wn" "$work/none" 1 "$work/programs"
+# A program that crashed is named with the test it was in and the cause, and its log shows where
+# (the backtrace), not the debugger's list of threads that ends it.
+: >"$work/programs"
+PATH="$work/bin:$PATH" TAVIS_WINE_MODE_USED=1 TAVIS_WINE_MODE_WHY=test TAVIS_WINE_TOTALS="$work/totals" \
+  TAVIS_WINE_PROGRAM_FAILURES="$work/programs" \
+  "$root/tests/wine-run-tests.sh" "$work/crashes.exe" >"$work/run.log" 2>&1
+read -r wp wf ws wn <"$work/totals"
+check "a program crashed" \
+  "FAILED: $work/crashes.exe crashed in Drag.Crashes (page fault on read access to 0x00000008 in 64-bit code)|0 passed, 1 failed, 0 skipped" \
+  "$wp" "$wf" "$ws" "$wn" "$work/none" 1 "$work/programs"
+grep -q '^=>0 0x0000000140001234 in crashes' "$work/run.log" && ! grep -q 'wine_thread' "$work/run.log" \
+  || { echo "FAILED: a crash's report shows no backtrace, or the thread list:"; cat "$work/run.log"; failed=1; }
 tail -n 3 "$root/scripts/test" | grep -q '^run_summary ' \
   || { echo "FAILED: scripts/test does not end with run_summary"; failed=1; }
 grep -q 'TAVIS_SESSION_FAILURES=' "$root/scripts/test" \

@@ -6,10 +6,10 @@
 # that expects its printer (TAVIS_PRINT_EXPECTED=1, tests/cups-session --expect-printer), a test
 # that skipped for want of a printer counts as failed: Wine did not see the session's printer.
 # A program may be named relative to the current folder.
-# A program that failed without its tests' own verdict (it ran no test, died of an X error, or
-# ended non-zero with every test passed) is named, with why, on a line "PROGRAM: why" of the file
-# $TAVIS_WINE_PROGRAM_FAILURES, for the run's summary (tests/run-summary.sh); it is counted in the
-# totals already.
+# A program that failed without its tests' own verdict (it ran no test, crashed, died of an X
+# error, or ended non-zero with every test passed) is named, with why, on a line "PROGRAM: why" of
+# the file $TAVIS_WINE_PROGRAM_FAILURES, for the run's summary (tests/run-summary.sh); it is
+# counted in the totals already.
 set -u
 TAVIS_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$TAVIS_ROOT/tests/wine-env.sh"
@@ -26,6 +26,36 @@ x_error() {
   awk '/X Error of failed request:/ { sub(/^.*X Error of failed request: */, ""); e = $0; next }
        e != "" && /Major opcode of failed request:/ { sub(/^[^(]*\(/, ""); sub(/\).*$/, ""); r = $0; exit }
        END { if (e != "") print e (r != "" ? " in " r : "") }' "$1"
+}
+
+# The test that was running when the program ended without its verdict ("Suite.Name"); nothing
+# when every test it started ended.
+running_test() {
+  awk '/^\[ RUN      \] / { t = $4; next }
+       /^\[       OK \] |^\[  FAILED  \] |^\[  SKIPPED \] / { if ($4 == t) t = "" }
+       END { if (t != "") print t }' "$1"
+}
+
+# What Wine's debugger said of a crash: "page fault on read access to 0x00000000 in 64-bit code
+# (0x...)"; nothing when the program did not crash.
+crash_cause() {
+  sed -n 's/^Unhandled exception: *//p' "$1" | head -n1
+}
+
+# A program that ended without its verdict: its failed tests, the test it was in, and the crash's
+# cause and backtrace; the log's tail only when none of these is there (a debugger's thread list
+# says nothing of where a program died).
+report_no_verdict() {
+  awk '/^\[  FAILED  \]/ { print; on = 0; next } /^\[/ { on = 0 } /Failure/ { on = 1 } on { print }' "$1" | head -n 40
+  local t c
+  t=$(running_test "$1") c=$(crash_cause "$1")
+  [ -z "$t" ] || echo "	running: $t"
+  if [ -n "$c" ]; then
+    echo "	crashed: $c"
+    awk '/^Backtrace:/ { on = 1; print; next } on && /^(=>)? *[0-9]+ 0x/ { print; next } on { exit }' "$1" | head -n 30
+  elif [ -z "$t" ]; then
+    tail -n 20 "$1"
+  fi
 }
 
 program_failed() {  # name, why
@@ -62,9 +92,12 @@ for exe in "$@"; do
   why=""
   if [ -z "$total" ]; then
     why="ran no test (exit $rc)"
-    [ -z "$xerror" ] || why="died of an X error ($xerror)"
+    running=$(running_test "$log") crash=$(crash_cause "$log")
+    [ -z "$running" ] || why="ended in $running without its verdict (exit $rc)"
+    [ -z "$crash" ] || why="crashed${running:+ in $running} (${crash%% (0x*})"
+    [ -z "$xerror" ] || why="died of an X error${running:+ in $running} ($xerror)"
     echo "FAILED: $name $why:"
-    tail -n 20 "$log"
+    report_no_verdict "$log"
     bad=$((bad + 1))
   else
     p=${p:-0}; f=${f:-0}; s=${s:-0}
