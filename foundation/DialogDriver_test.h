@@ -5,6 +5,7 @@
 #pragma once
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,14 +22,20 @@ namespace dialogtest {
 class TDriver {
  public:
   using Step = std::function<bool()>;
+  explicit TDriver(DWORD stepLimit = 60000) : stepLimit_(stepLimit) {}
   TDriver& Then(Step step) {
     steps_.push_back(std::move(step));
     return *this;
   }
-  // Starts the steps; a step not done after a minute closes the thread's forms so that a
-  // failing test ends (a loaded machine may take long, so only a failure waits that long).
+  // Starts the steps; a step not done after a minute, or a wait that has not returned a minute
+  // after the last step, closes the windows the steps opened (the dialogs and questions whose
+  // loops would keep a failing test from ending; a loaded machine may take long, so only a
+  // failure waits that long). The windows the test had before stay: the test goes on to its
+  // verdict with them.
   void Start() {
     current() = this;
+    before_.clear();
+    EnumThreadWindows(GetCurrentThreadId(), &TDriver::Note, reinterpret_cast<LPARAM>(&before_));
     stepStart_ = GetTickCount();
     timer_ = SetTimer(nullptr, 0, 20, &TDriver::Tick);
   }
@@ -42,7 +49,6 @@ class TDriver {
   bool TimedOut() const { return timedOut_; }
 
  private:
-  static constexpr DWORD kStepLimit = 60000;
   static TDriver*& current() {
     static TDriver* driver = nullptr;
     return driver;
@@ -51,26 +57,45 @@ class TDriver {
     TDriver* d = current();
     if (!d || d->busy_) return;
     d->busy_ = true;
+    const bool late = GetTickCount() - d->stepStart_ > d->stepLimit_;
     if (d->next_ < d->steps_.size()) {
       if (d->steps_[d->next_]()) {
         ++d->next_;
         d->stepStart_ = GetTickCount();
-      } else if (GetTickCount() - d->stepStart_ > kStepLimit) {
-        d->timedOut_ = true;
+      } else if (late) {
         d->next_ = d->steps_.size();
-        EnumThreadWindows(GetCurrentThreadId(), &TDriver::CloseVisible, 0);
+        d->CloseWhatTheStepsOpened();
       }
+    } else if (d->waiting_ && late) {
+      // Every step is done, yet the wait has not returned: a window the steps opened unasked (a
+      // question after a stray double click) holds it in the window's own loop.
+      d->CloseWhatTheStepsOpened();
     }
     d->busy_ = false;
   }
-  static BOOL CALLBACK CloseVisible(HWND h, LPARAM) {
-    if (IsWindowVisible(h)) PostMessageW(h, WM_CLOSE, 0, 0);
+  void CloseWhatTheStepsOpened() {
+    timedOut_ = true;
+    stepStart_ = GetTickCount();
+    EndMenu();
+    EnumThreadWindows(GetCurrentThreadId(), &TDriver::CloseOpened, reinterpret_cast<LPARAM>(this));
+  }
+  static BOOL CALLBACK Note(HWND h, LPARAM windows) {
+    if (IsWindowVisible(h)) reinterpret_cast<std::vector<HWND>*>(windows)->push_back(h);
+    return TRUE;
+  }
+  static BOOL CALLBACK CloseOpened(HWND h, LPARAM driver) {
+    const std::vector<HWND>& before = reinterpret_cast<TDriver*>(driver)->before_;
+    if (IsWindowVisible(h) && std::find(before.begin(), before.end(), h) == before.end())
+      PostMessageW(h, WM_CLOSE, 0, 0);
     return TRUE;
   }
   std::vector<Step> steps_;
+  std::vector<HWND> before_;  // visible when the steps started
+  DWORD stepLimit_;
   size_t next_ = 0;
   DWORD stepStart_ = 0;
   bool busy_ = false;
+  bool waiting_ = false;  // inside WaitFinished
   bool timedOut_ = false;
   UINT_PTR timer_ = 0;
 };
@@ -150,6 +175,24 @@ inline std::string MessageText(HWND box) {
   return text;
 }
 
+inline BOOL CALLBACK DescribeWindow(HWND h, LPARAM p) {
+  if (!IsWindowVisible(h)) return TRUE;
+  wchar_t cls[64] = {};
+  GetClassNameW(h, cls, 64);
+  auto& text = *reinterpret_cast<std::string*>(p);
+  text += (text.empty() ? "" : ", ") + std::string(GetForegroundWindow() == h ? "*" : "") + "\"" +
+          WindowText(h) + "\" [" + WideToUtf8(cls) + "]";
+  return TRUE;
+}
+
+// The thread's visible top-level windows, front first as the system keeps them, the one in the
+// foreground marked with *: for a failure's message, when a window was not where it should be.
+inline std::string ThreadWindows() {
+  std::string text;
+  EnumThreadWindows(GetCurrentThreadId(), &DescribeWindow, reinterpret_cast<LPARAM>(&text));
+  return text.empty() ? "none" : text;
+}
+
 // The cursor of the moment drawn where the pointer is, on a picture of the screen whose top left
 // corner is origin (the screen's own pictures leave the cursor out).
 inline void DrawCursor(HDC dc, POINT origin) {
@@ -225,10 +268,12 @@ inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 6000
 inline bool TDriver::WaitFinished() {
   // Each step has its own time limit, after which the driver ends: no limit of the whole here
   // (a program that has ended runs no more messages).
+  waiting_ = true;
   while (!Finished() && !Application.Terminated) {
     Application.ProcessMessages();
     Sleep(5);
   }
+  waiting_ = false;
   return !timedOut_;
 }
 

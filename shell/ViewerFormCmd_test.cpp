@@ -603,8 +603,16 @@ bool MenuUp() { return FindWindowW(L"#32768", nullptr) != nullptr; }
 // moved on and released. What comes after (the drop's menu) is the caller's next steps.
 void DragSteps(dialogtest::TDriver& d, std::function<POINT()> from, std::function<POINT()> to) {
   auto start = std::make_shared<POINT>();
+  // A press soon after the last drag's on the same row would be a double click (it opens the
+  // file): the double-click time is waited out first.
+  static DWORD lastPress = 0;
   d.Then(MoveStep([=] { return *start = from(); }))
+      .Then([] { return GetTickCount() - lastPress > GetDoubleClickTime() + 100; })
       .Then(LeftStep(true))
+      .Then([] {
+        lastPress = GetTickCount();
+        return true;
+      })
       .Then(MoveStep([=] {
         return POINT{start->x + 12, start->y + 6};
       }))
@@ -1476,7 +1484,7 @@ TEST(ViewerFormDrag, ACopyOrMoveOntoAFullDiskLeavesNoCutFileAndSaysWhy) {
     TOrvex_FileList& source = w.a.Files();
     for (int i = 0; i < source.Count(); ++i) source.SetTag(i, kUntag);
     bool asked = false;
-    std::string told;
+    std::string told, seen;
     dialogtest::TDriver d;
     if (c.road == ShellDrop) {
       d.Then(WaitStep(MenuUp)).Then(Once([&c] { testsupport::KeyStroke(c.key); }));
@@ -1503,20 +1511,31 @@ TEST(ViewerFormDrag, ACopyOrMoveOntoAFullDiskLeavesNoCutFileAndSaysWhy) {
       return box && GetForegroundWindow() == box ? box : nullptr;
     };
     if (c.asked)
-      d.Then(WaitStep([&] { return inFront(kConfirmOverwrite) != nullptr; }, 20000)).Then(Once([&] {
+      d.Then(WaitStep([&] {
+        if (!inFront(kConfirmOverwrite)) return false;
         asked = true;
         testsupport::KeyStroke('Y');
+        return true;
       }));
-    d.Then(WaitStep([&] { return inFront("Error") != nullptr; }, 60000)).Then(Once([&] {
-      told = dialogtest::MessageText(inFront("Error"));
-      dialogtest::Screenshot(inFront("Error"), "copy-disk-full-message");
-      testsupport::KeyStroke(VK_RETURN);
-    }));
+    // Read and answered in the tick that finds it in front.
+    d.Then(WaitStep(
+               [&] {
+                 HWND box = inFront("Error");
+                 if (!box) return false;
+                 told = dialogtest::MessageText(box);
+                 dialogtest::Screenshot(box, "copy-disk-full-message");
+                 testsupport::KeyStroke(VK_RETURN);
+                 return true;
+               },
+               60000))
+        .Then(Once([&] {
+          if (told.empty()) seen = dialogtest::ThreadWindows();
+        }));
     d.Then(WaitStep([] { return !dialogtest::FindForm("Error"); }, 10000));
     if (c.road == ShellDrop) PostShellDrop(*w.b.form, {from / c.file});
     RunSteps(d);
     EXPECT_EQ(asked, c.asked) << c.what;
-    EXPECT_EQ(told, c.told) << c.what;
+    EXPECT_EQ(told, c.told) << c.what << "; the windows then: " << seen;
     // The user's picture as it was, nothing beside it, and both sources whole.
     EXPECT_EQ(Names(disk), std::set<std::string>{"big.jpg"}) << c.what;
     EXPECT_EQ(testsupport::ReadFile(disk / "big.jpg"), old) << c.what;
