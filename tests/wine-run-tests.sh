@@ -42,13 +42,18 @@ crash_cause() {
   sed -n 's/^Unhandled exception: *//p' "$1" | head -n1
 }
 
-# A program that ended without its verdict: its failed tests, the test it was in, and the crash's
-# cause and backtrace; the log's tail only when none of these is there (a debugger's thread list
-# says nothing of where a program died).
+# Each failure with what follows it (the values and the message) up to the next test.
+failure_lines() {
+  awk '/^\[  FAILED  \]/ { print; on = 0; next } /^\[/ { on = 0 } /Failure/ { on = 1 }
+       on || /error/ { print }' "$1" | head -n 60
+}
+
+# A program that ended without its verdict (log, the test it was in, the crash's cause): its
+# failures, that test, and the crash's cause and backtrace; the log's tail only when neither test
+# nor cause is known (a debugger's thread list says nothing of where a program died).
 report_no_verdict() {
-  awk '/^\[  FAILED  \]/ { print; on = 0; next } /^\[/ { on = 0 } /Failure/ { on = 1 } on { print }' "$1" | head -n 40
-  local t c
-  t=$(running_test "$1") c=$(crash_cause "$1")
+  local t=$2 c=$3
+  failure_lines "$1"
   [ -z "$t" ] || echo "	running: $t"
   if [ -n "$c" ]; then
     echo "	crashed: $c"
@@ -97,7 +102,7 @@ for exe in "$@"; do
     [ -z "$crash" ] || why="crashed${running:+ in $running} (${crash%% (0x*})"
     [ -z "$xerror" ] || why="died of an X error${running:+ in $running} ($xerror)"
     echo "FAILED: $name $why:"
-    report_no_verdict "$log"
+    report_no_verdict "$log" "$running" "$crash"
     bad=$((bad + 1))
   else
     p=${p:-0}; f=${f:-0}; s=${s:-0}
@@ -112,9 +117,7 @@ for exe in "$@"; do
     passed=$((passed + p)); failed=$((failed + f)); skipped=$((skipped + s))
     echo "wine $name: $p passed, $f failed, $s skipped (exit $rc, $((SECONDS - start)) s)"
     if [ "$f" != 0 ] || [ "$rc" != 0 ]; then
-      # Each failure with what follows it (the values and the message) up to the next test.
-      awk '/^\[  FAILED  \]/ { print; on = 0; next } /^\[/ { on = 0 } /Failure/ { on = 1 }
-           on || /error/ { print }' "$log" | head -n 60
+      failure_lines "$log"
       [ "$f" = 0 ] && bad=$((bad + 1)) why="ended with exit $rc, no test failed"
       if [ -n "$xerror" ]; then
         why="died of an X error ($xerror)"
